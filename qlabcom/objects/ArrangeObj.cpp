@@ -124,9 +124,27 @@ int CArrangeObj::QueryState(int code, int arg, void* out)
 
 CTlObj* CArrangeObj::Clone() const
 {
-    CTlObj* copy = CFontObj::Clone();
-    if (auto* arranged = dynamic_cast<CArrangeObj*>(copy))
-        arranged->m_arrangeFont = m_arrangeFont;
+    auto* copy = static_cast<CArrangeObj*>(CFontObj::Clone());
+    if (copy == nullptr)
+        return nullptr;
+    copy->m_pBaseShape.reset(m_pBaseShape ? m_pBaseShape->Clone() : nullptr);
+    copy->m_pTopShape.reset(m_pTopShape ? m_pTopShape->Clone() : nullptr);
+    copy->m_text.Copy(m_text);
+    copy->m_arrangeFont = m_arrangeFont;
+    copy->m_nKind = m_nKind;
+    copy->m_nMode = m_nMode;
+    copy->m_nOffset = m_nOffset;
+    copy->m_nWidth = m_nWidth;
+    copy->m_nSpacing = m_nSpacing;
+    // The spacing the fitting may have lowered comes back from the one
+    // asked for: a copy, an undo step's too, keeps asking for it.
+    copy->m_nWantedSpacing = m_nWantedSpacing;
+    copy->m_nStart = m_nStart;
+    copy->m_nEnd = m_nEnd;
+    copy->m_nFlag = m_nFlag;
+    copy->m_bReverse = m_bReverse;
+    copy->m_baseFrame = m_baseFrame;
+    copy->m_topFrame = m_topFrame;
     return copy;
 }
 
@@ -255,9 +273,7 @@ void CArrangeObj::InitFrom(const CTlObj* source)
              dynamic_cast<const CRectObj*>(source) != nullptr)
     {
         m_pBaseShape.reset(source->Clone());
-        m_logpen = source->m_logpen;
-        m_logbrush = source->m_logbrush;
-        m_crBack = source->m_crBack;
+        CopyAttributes(source, tlattr::kAll);
         m_rect = GetNormalRect();
         if (const auto* poly = dynamic_cast<const CPolyObj*>(source))
             m_nKind = poly->m_nPolyType == 2 ? 0 : 1;
@@ -412,8 +428,7 @@ void CArrangeObj::ApplyArrangeSpec(const CString& spec)
     m_baseFrame = RectToFrame(base);
     m_logpen.lopnStyle = 5;
     m_logbrush.lbStyle = 1;
-    m_pBaseShape->m_logpen = m_logpen;
-    m_pBaseShape->m_logbrush = m_logbrush;
+    m_pBaseShape->CopyAttributes(this, tlattr::kAll);
 }
 
 int CArrangeObj::ScanArrangeTags(CTlObjList& list, int index, const CString& text,
@@ -455,8 +470,8 @@ CString CArrangeObj::GetTypeName() const
 
 BOOL CArrangeObj::ChangeFont(UINT code, int mask, const FontRecord& font)
 {
-    if (code == tlattr::kFont && (mask & 0x01) && HasDoubleByteText() && !IsMultiByte(font))
-        return FALSE;
+    // A face that cannot show the text's double-byte characters is taken
+    // too: drawing then takes the stored multi-byte font for them.
     const BOOL result = CFontObj::ChangeFont(code, mask, font);
     RefreshGlyphFlag(m_font);
     return result;

@@ -67,8 +67,7 @@ public:
     // Takes a font record. A text with double-byte characters keeps its
     // font unless the new one is a multi-byte one; the object's size stays.
     void SetFont(const FontRecord& font);
-    // The masked font change; a face that cannot show the text's
-    // double-byte characters is refused.
+    // The masked font change, the glyph flag following the character set.
     BOOL ChangeFont(UINT code, int mask, const FontRecord& font) override;
     // The shapes belong to the same document.
     void SetDocument(ILabelDocument* doc) override;

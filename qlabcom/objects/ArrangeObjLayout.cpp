@@ -547,16 +547,22 @@ void CArrangeObj::Draw(CDC* dc, UINT flags)
     const LOGPEN pen = m_logpen;
     if (m_bGuides && m_logpen.lopnStyle == 5)
         m_logpen.lopnStyle = 0;
+    // The shapes draw in the object's attributes, the base shape hollow,
+    // and never as selected.
+    if (m_pBaseShape)
+        m_pBaseShape->CopyAttributes(this, tlattr::kAll);
     CFontObj::Draw(dc, flags);
-    for (CTlObj* shape : {m_pTopShape.get(), m_pBaseShape.get()})
-        if (shape != nullptr)
-        {
-            shape->m_logpen = m_logpen;
-            shape->m_logbrush = m_logbrush;
-            if (shape == m_pBaseShape.get())
-                shape->m_logbrush.lbStyle = 1;
-            shape->Draw(dc, flags & ~1u);
-        }
+    if (m_pTopShape)
+    {
+        m_pTopShape->CopyAttributes(this, tlattr::kAll);
+        m_pTopShape->Draw(dc, flags & ~1u);
+    }
+    if (m_pBaseShape)
+    {
+        m_pBaseShape->m_logbrush.lbStyle = 1;
+        m_pBaseShape->m_logbrush.lbHatch = m_logbrush.lbHatch;
+        m_pBaseShape->Draw(dc, flags & ~1u);
+    }
     m_logpen = pen;
     if (m_font.Effect == 14615)
     {

@@ -406,6 +406,25 @@ BOOL CArtObj::CopyAttributes(const CTlObj* from, UINT mask)
     return result;
 }
 
+CTlObj* CArtObj::Clone() const
+{
+    auto* copy = static_cast<CArtObj*>(CFontObj::Clone());
+    if (copy == nullptr)
+        return nullptr;
+    copy->m_nArtShape = m_nArtShape;
+    copy->m_nOrientation = m_nOrientation;
+    copy->m_nSpacing = m_nSpacing;
+    copy->m_bReverse = m_bReverse;
+    copy->m_bFitToPath = m_bFitToPath;
+    copy->m_bFitToFrame = m_bFitToFrame;
+    copy->m_bShowGuides = m_bShowGuides;
+    copy->m_strArtText = m_strArtText;
+    copy->m_anControl = m_anControl;
+    copy->m_bKeepTextColour = m_bKeepTextColour;
+    copy->m_nLayoutDirty = 3;
+    return copy;
+}
+
 BOOL CArtObj::ApplyPanel(UINT mask, int value, CTlPanel* panel)
 {
     const BOOL result = CFontObj::ApplyPanel(mask, value, panel);

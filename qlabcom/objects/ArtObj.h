@@ -47,6 +47,9 @@ public:
     // handle stays on the diagonal.
     POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) override;
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    // The font object's copy, then the text, its shape, handles and
+    // switches; the copy lays itself out when first drawn.
+    CTlObj* Clone() const override;
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     void Draw(CDC* dc, UINT flags) override;

@@ -127,8 +127,10 @@ int CArtObj::FitChar(ArtChar& c, double bandHeight, int advance) const
     else
         c.height = std::max(1, ToInt(bandHeight));
     const int w = m_bFitToPath ? (quarter ? c.height : c.width) : advance;
+    // Only a stretch of 0 fails: a negative spacing of older files (below
+    // -3) gives a negative one, and such a text still draws.
     const int v = ToInt((1 + 0.3 * Spacing()) * w);
-    if (v <= 0)
+    if (v == 0)
         return -1;
     c.height = ToInt(bandHeight);
     if (m_bFitToPath)
@@ -138,7 +140,7 @@ int CArtObj::FitChar(ArtChar& c, double bandHeight, int advance) const
         else
             c.width = ToInt(static_cast<long long>(advance) * c.width / v);
     }
-    if (c.width <= 0 || c.height <= 0)
+    if (c.width == 0 || c.height == 0)
         return -1;
     return (!m_bFitToPath && quarter) ? ToInt(bandHeight) : advance;
 }
@@ -427,14 +429,11 @@ bool CArtObj::LayOutFrame()
     double running = start;
     for (ArtChar& c : m_chars)
     {
-        int at = ToInt(running);
+        const int at = ToInt(running);
         const int a = ToInt(scale * AlongSize(c) + 0.5);
-        // A place past the last side (or before the first) goes on around
-        // the frame, so that every character lands on a side.
-        while (at + a / 2 >= perimeter - l - g)
-            at -= perimeter;
-        while (at + a / 2 < -l - g)
-            at += perimeter;
+        // Every place below -l lies along the bottom side, and every place
+        // from 2g + l on along the left side, the last one: a text longer
+        // than the path runs on past the corners, where the frame clips it.
         const int p = at + a / 2;
         double fa = o == 2 ? kLow : o == 4 ? kHigh : 0.5;
         double fb = IsQuarterTurned() ? 0.5 : o == 3 ? kHigh : kLow;
@@ -591,7 +590,7 @@ void CArtObj::BuildRuns(bool moveOnly)
         const double dy = c.y - centre.y;
         const double x = centre.x + dx * std::cos(turn) - dy * std::sin(turn);
         const double y = centre.y + dx * std::sin(turn) + dy * std::cos(turn);
-        run.PlaceBaselineCentre(x, y);
+        run.PlaceBaselineCentre(x, y, true);
     }
 }
 

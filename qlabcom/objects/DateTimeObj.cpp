@@ -8,6 +8,7 @@
 #include "registry/Profile.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <ctime>
 
@@ -90,23 +91,25 @@ void CDateTimeObj::Serialize(CArchive& ar)
     }
     if (version >= 16)
         Skip(ar, LoadCheckedLength(ar));
-    // Format ids are string resource numbers; only those renumber.
-    if (version <= 288 && s.formatId > 0 && s.formatId <= 0xFFFF)
+    // Format ids of older records follow an older numbering; a damaged id
+    // at the ends of the range stays within it.
+    if (version <= 288)
     {
-        // Format ids of older records follow an older numbering.
+        long long id = s.formatId;
         if (s.kind == 0)
         {
-            if (s.formatId >= 13005)
-                s.formatId += 15;
+            if (id >= 13005)
+                id += 15;
         }
         else if (s.kind == 1)
         {
-            s.formatId -= (s.formatId >= 13132) ? 2 : 10;
+            id -= (id >= 13132) ? 2 : 10;
         }
-        else if (s.formatId >= 13142)
+        else if (id >= 13142)
         {
-            s.formatId += 8;
+            id += 8;
         }
+        s.formatId = static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 IMPLEMENT_SERIAL(CFontObj, CTlObj, 0)
@@ -244,9 +245,15 @@ void CFontObj::DrawFieldNumber(CDC* dc, int index)
 
 CTlObj* CFontObj::Clone() const
 {
-    CTlObj* copy = CTlObj::Clone();
-    if (auto* font = dynamic_cast<CFontObj*>(copy))
-        font->m_bShow = m_bShow;
+    // The font is copied as it stands: reading it back from a record would
+    // resolve it again and rename a face this machine lacks.
+    std::unique_ptr<CObject> created(GetRuntimeClass()->CreateObject());
+    auto* copy = dynamic_cast<CFontObj*>(created.get());
+    if (copy == nullptr)
+        return nullptr;
+    copy->CopyFrom(*this);
+    copy->m_bShow = m_bShow;
+    created.release();
     return copy;
 }
 

@@ -49,6 +49,9 @@ public:
     // Where the badge's top-right corner sits: the object's top-left.
     virtual void GetBadgeAnchor(POINT* anchor);
     virtual void GetFont(FontRecord* font) { *font = m_font; }
+    // Selects text field `line` of the object; an object of one field has
+    // nothing to select.
+    virtual void SelectLine(int line) { (void)line; }
     // Resolves the current font again; TRUE when that changed it.
     virtual BOOL RefreshFont();
     // A text setting by its panel flag (8 character interval, 0x10

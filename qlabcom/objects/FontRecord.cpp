@@ -127,6 +127,7 @@ void FontRecord::Import(const BYTE* p)
     // The height always follows the size, whatever the file held.
     SetSize(static_cast<int>(Get32(p + 168)));
     flags = Get32(p + 172);
+    RefreshGlyphFlag();
 }
 
 void FontRecord::Store(CArchive& ar, BYTE versionByte) const

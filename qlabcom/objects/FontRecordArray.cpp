@@ -67,6 +67,7 @@ FontRecord FontRecordArray::LoadRaw(CArchive& ar)
     FontRecord r;
     r.Import(raw);
     r.Effect = static_cast<int>(GetRaw32(raw + 156));
+    r.flags = GetRaw32(raw + 172);
     r.syntheticItalic = static_cast<int>(GetRaw32(raw + 176));
     r.syntheticBold = static_cast<int>(GetRaw32(raw + 180));
     r.textColor = GetRaw32(raw + 184);

@@ -199,8 +199,8 @@ void EnumerateFaces(FaceList& list, bool everyCharSet)
     if (everyCharSet)
     {
         // Every face and character set pair: a listed face writing a
-        // multi-byte set counts as multi-byte; one writing several gets
-        // the default character set.
+        // multi-byte set counts as multi-byte; met again with a multi-byte
+        // set, it serves several and gets the default character set.
         for (const InstalledFace* face : families)
         {
             if (IsSkippedFace(face->family.c_str(), face->trueType))
@@ -216,8 +216,7 @@ void EnumerateFaces(FaceList& list, bool everyCharSet)
                         continue;
                     if (entry.IsMultiByte())
                     {
-                        if (entry.lf.lfCharSet != charSet)
-                            entry.lf.lfCharSet = kDefaultCharSet;
+                        entry.lf.lfCharSet = kDefaultCharSet;
                     }
                     else
                     {

@@ -10,9 +10,9 @@
 #include "objects/Cutline.h"
 #include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
-#include "objects/FrameObj.h"
 #include "objects/FontPanel.h"
 #include "objects/FontStatus.h"
+#include "objects/FrameObj.h"
 #include "objects/FramePanel.h"
 #include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
@@ -29,6 +29,7 @@
 #include "objects/TableObj.h"
 #include "objects/TablePanel.h"
 #include "objects/TextObj.h"
+#include "objects/TextStatus.h"
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
 #include "objects/TlOleObj.h"
@@ -59,7 +60,7 @@ void EnsureLabelObjectClasses()
               RUNTIME_CLASS(CBcdPanel),     RUNTIME_CLASS(CFramePanel),
               RUNTIME_CLASS(CBitmapPanel),  RUNTIME_CLASS(CImagePanel),
               RUNTIME_CLASS(CClipartPanel), RUNTIME_CLASS(CFontPanel),
-              RUNTIME_CLASS(CFontStatus)})
+              RUNTIME_CLASS(CFontStatus),   RUNTIME_CLASS(CTextStatus)})
             AfxEnsureClassRegistered(runtimeClass);
         return true;
     }();

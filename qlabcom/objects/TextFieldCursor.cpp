@@ -70,15 +70,19 @@ void CTextFieldCursor::Select(long n)
         {
             m_pCurrent = object;
             m_nField = static_cast<int>(n - before);
-            return;
+            break;
         }
         before += count;
     }
-    if (!objects.empty())
+    if (m_pCurrent == nullptr && !objects.empty())
     {
         m_pCurrent = objects.back();
         m_nField = std::max(0, FieldCountOf(m_pCurrent) - 1);
     }
+    // The object is told which of its fields is meant: what is read or
+    // changed next is that field's.
+    if (auto* font = dynamic_cast<CFontObj*>(m_pCurrent))
+        font->SelectLine(m_nField);
 }
 
 CString CTextFieldCursor::FieldText() const
@@ -123,7 +127,9 @@ BOOL CTextFieldCursor::GetFontInfo(long n, CString& info)
     auto* font = dynamic_cast<CFontObj*>(m_pCurrent);
     if (font == nullptr)
         return FALSE;
-    const FontRecord& record = font->GetFont();
+    // The selected field's font: a text gives its line's.
+    FontRecord record;
+    font->GetFont(&record);
     auto* text = dynamic_cast<CTextObj*>(m_pCurrent);
     info.Format("%s,%d,%d,%d,%d,%d,%d,%d", record.lf.lfFaceName, text ? text->m_bVertical : 0,
                 record.IsBold() ? 1 : 0, record.IsItalic() ? 1 : 0, record.Underline,
@@ -140,35 +146,6 @@ std::optional<FontRecord> CTextFieldCursor::FindInstalledFace(const CString& fac
     return std::nullopt;
 }
 
-void CTextFieldCursor::ApplyFont(const FontRecord& font, bool sizeChanged)
-{
-    auto* object = dynamic_cast<CFontObj*>(m_pCurrent);
-    object->m_font = font;
-    auto* text = dynamic_cast<CTextObj*>(m_pCurrent);
-    if (text == nullptr)
-        return;
-    // The runs of the field's line take the font; a wrapped text is one
-    // field.
-    int line = 0;
-    bool changed = sizeChanged;
-    for (const auto& run : text->GetRuns())
-    {
-        // A text the run holds takes the font with it.
-        if ((line == m_nField || text->m_bWrap) && !(run->m_font == font))
-        {
-            run->SetFont(font);
-            changed = true;
-        }
-        if (run->EndsParagraph())
-            ++line;
-    }
-    // Any new look measures the runs again, and the line's record takes
-    // the font's ascent, descent and internal leading: a face or weight
-    // changes the advances as a size does, and the lines are placed anew.
-    if (changed)
-        text->LayOut();
-}
-
 BOOL CTextFieldCursor::SetFontInfo(long n, const CString& info)
 {
     if (!InRange(n))
@@ -177,14 +154,14 @@ BOOL CTextFieldCursor::SetFontInfo(long n, const CString& info)
     auto* object = dynamic_cast<CFontObj*>(m_pCurrent);
     if (object == nullptr)
         return FALSE;
-    FontRecord record = object->GetFont();
+    FontRecord record;
+    object->GetFont(&record);
     const CString face = Field(info, 1);
     if (!face.IsEmpty() && face != record.lf.lfFaceName && m_findFace)
     {
-        // The face comes with its whole description: a field switched from
-        // a Shift-JIS face to a Western one takes the Western character set.
+        // The installed face's record replaces the field's.
         if (const std::optional<FontRecord> installed = m_findFace(face))
-            record.CopyFace(*installed);
+            record = *installed;
     }
     // Field 2, the vertical-writing flag, is only reported.
     if (const int v = Number(info, 3); v != -1)
@@ -203,6 +180,8 @@ BOOL CTextFieldCursor::SetFontInfo(long n, const CString& info)
     }
     if (const int v = Number(info, 8); v != -1 && v < 8)
         record.Effect = kEffectBase + v;
-    ApplyFont(record, sizeChanged);
+    if (auto* text = dynamic_cast<CTextObj*>(m_pCurrent); text != nullptr && sizeChanged)
+        text->AdjustToFont(record);
+    object->ChangeFont(tlattr::kFont, -1, record);
     return TRUE;
 }

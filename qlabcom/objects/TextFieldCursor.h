@@ -33,9 +33,10 @@ public:
     // "face,vertical,bold,italic,underline,strikeout,size,effect".
     BOOL GetFontInfo(long n, CString& info);
     // The same fields; an empty field or -1 leaves its value. A face found
-    // in the installed-face list brings that entry's whole description
-    // (character set, pitch and family with it); one not found leaves the
-    // font.
+    // in the installed-face list brings that entry's record in place of the
+    // field's; one not found leaves the font. The field's object takes the
+    // result as its masked font change; a text given another size first
+    // adjusts the field's line to it.
     BOOL SetFontInfo(long n, const CString& info);
 
     CTlObj* GetCurrent() const { return m_pCurrent; }
@@ -51,8 +52,6 @@ private:
     bool InRange(long n) const { return n >= 0 && n < GetCount(); }
     CString FieldText() const;
     bool ReplaceFieldText(const CString& text);
-    // The field's font, through group mask 256 of the font attributes.
-    void ApplyFont(const FontRecord& font, bool sizeChanged);
 
     ObjectWalk m_walk;
     FaceLookup m_findFace;

@@ -12,11 +12,6 @@
 namespace
 {
 
-bool IsLineBreakCharacter(WORD code)
-{
-    return code == ' ' || code == '-' || code > 0xFF;
-}
-
 struct FlowSlot
 {
     size_t run;
@@ -49,19 +44,11 @@ size_t FillSegment(const std::vector<FlowSlot>& slots, size_t from, int width, b
         }
         if (i == from)
             return clear ? i + 1 : i;
-        // The last possible line end in the segment.
-        for (size_t k = i; k-- > from;)
-        {
-            const FlowSlot& next = slots[k + 1];
-            if (!CTextObj::MayNotEnd(slots[k].code) && !next.joins &&
-                IsLineBreakCharacter(slots[k].code) && !CTextObj::MayNotBegin(next.code))
-                return k + 1;
-        }
-        // A word longer than the segment breaks where it stops fitting.
-        size_t at = i;
-        if (CTextObj::MayNotBegin(slot.code) && at - 1 > from)
-            --at;
-        return at;
+        std::vector<WORD> codes;
+        std::vector<int> joins;
+        for (size_t k = from; k <= i; ++k)
+            codes.push_back(slots[k].code), joins.push_back(slots[k].joins);
+        return from + static_cast<size_t>(CTextObj::LineBreakAfter(codes, joins)) + 1;
     }
     return i;
 }
@@ -203,12 +190,22 @@ void CTextObj::WrapAroundObstacles()
     bool firstLine = true;
     while (pos < slots.size())
     {
-        int height = std::max(1, slots[pos].height);
+        // The band starts as high as the tallest run that begins within
+        // the available width, and grows while the characters it takes
+        // are taller still; it only grows, so this ends.
+        int height = 1;
+        long long along = 0;
+        for (size_t k = pos; k < slots.size() && along < available; ++k)
+        {
+            height = std::max(height, slots[k].height);
+            if (slots[k].code == 13)
+                break;
+            along += slots[k].advance;
+        }
         std::vector<Piece> pieces;
         size_t next = pos;
         bool paragraphEnd = false;
-        // The band grows to the tallest character it takes.
-        for (int attempt = 0; attempt < 4; ++attempt)
+        for (;;)
         {
             const int interval = firstLine ? 0 : height * m_nLineInterval / 100;
             const auto segments = FreeSegments(v + interval, height, available);

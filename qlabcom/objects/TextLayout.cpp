@@ -61,6 +61,13 @@ void TakeLargerFont(CTextObj::LineRecord& line, const LabelFontMetrics& tm)
         line.internalLeading = tm.internalLeading;
     }
 }
+
+// A line's height as its font gives it: the ascent and descent of its
+// largest font, without the room effects, intervals and obstacles add.
+int LineHeight(const CTextObj::LineRecord& line)
+{
+    return line.fontAscent + line.fontDescent;
+}
 } // namespace
 
 bool CTextObj::MayNotBegin(WORD code)
@@ -72,6 +79,32 @@ bool CTextObj::MayNotBegin(WORD code)
 bool CTextObj::MayNotEnd(WORD code)
 {
     return std::find(std::begin(kMayNotEnd), std::end(kMayNotEnd), code) != std::end(kMayNotEnd);
+}
+
+int CTextObj::LineBreakAfter(const std::vector<WORD>& codes, const std::vector<int>& joins)
+{
+    const int fitting = static_cast<int>(codes.size()) - 1;
+    // The last possible line end, and the last space, hyphen or
+    // double-byte character that is one.
+    int lastEnd = -1;
+    int lastBreak = -1;
+    for (int k = 0; k < fitting; ++k)
+    {
+        if (joins[static_cast<size_t>(k) + 1])
+            continue;
+        if (!MayNotEnd(codes[static_cast<size_t>(k)]))
+            lastEnd = k;
+        if (IsBreakCharacter(codes[static_cast<size_t>(k)]))
+            lastBreak = k;
+    }
+    // A word longer than the line breaks after the last character that
+    // fits; otherwise at the earlier of the two.
+    int at = lastBreak < 0 ? fitting - 1 : lastEnd < 0 ? lastBreak : std::min(lastEnd, lastBreak);
+    // One character earlier when the next line would begin with a
+    // may-not-begin character.
+    if (at > 0 && MayNotBegin(codes[static_cast<size_t>(at) + 1]))
+        --at;
+    return at;
 }
 
 CRect CTextObj::GetTextArea() const
@@ -278,17 +311,9 @@ void CTextObj::SpreadLine(const LineRecord& line, int spare)
     }
     else
     {
-        // Spaces that follow another character; spaces that end the line
-        // have nothing after them to move.
-        size_t last = all.size();
-        while (last > 0)
-        {
-            const WORD code = m_runs[all[last - 1].first]->GetAt(all[last - 1].second);
-            if (!CTlString::IsSpace(code))
-                break;
-            --last;
-        }
-        for (size_t i = 1; i < last; ++i)
+        // Spaces that follow another character, the space a wrapped line
+        // broke at included.
+        for (size_t i = 1; i < all.size(); ++i)
         {
             const WORD code = m_runs[all[i].first]->GetAt(all[i].second);
             if (CTlString::IsSpace(code))
@@ -321,17 +346,22 @@ bool CTextObj::TextExceedsArea() const
 
 void CTextObj::FitToFrame()
 {
+    // The heights the lines were last laid out in: a fitting never makes a
+    // line taller than that, so a short new text keeps its size.
+    const std::vector<LineRecord> stored = m_lines;
     MeasureRuns();
     BuildLines();
     int widest = 1;
     for (const LineRecord& line : m_lines)
         widest = std::max(widest, line.width);
-    const int stored = m_nBaseSize > 0 ? m_nBaseSize : m_font.Size;
     double heightRatio = 100.0;
     if (m_bProportional)
-        for (const LineRecord& line : m_lines)
-            if (line.size > 0)
-                heightRatio = std::min(heightRatio, double(stored) / line.size);
+        for (size_t i = 0; i < std::min(stored.size(), m_lines.size()); ++i)
+        {
+            const int present = LineHeight(m_lines[i]);
+            if (present > 0)
+                heightRatio = std::min(heightRatio, double(LineHeight(stored[i])) / present);
+        }
     double f = double(std::max(1, AlongLength(GetTextArea()))) / widest;
     if (m_bProportional)
         f = std::min(f, heightRatio);
@@ -497,29 +527,13 @@ void CTextObj::Wrap()
             c < static_cast<int>(run.m_charAdvances.size()) ? run.m_charAdvances[c] : 0;
         if (!line.empty() && width + advance > available)
         {
-            // The break: after the last possible line end at a space,
-            // hyphen or double-byte character; one character earlier when
-            // the next line would begin with a may-not-begin character.
-            int breakAfter = -1;
-            for (int k = static_cast<int>(line.size()) - 1; k >= 0 && breakAfter < 0; --k)
-            {
-                const WORD next = k + 1 < static_cast<int>(line.size()) ? line[k + 1].code : code;
-                const int nextJoins = k + 1 < static_cast<int>(line.size())
-                                          ? line[k + 1].joins
-                                          : run.ContinuesCluster(c);
-                if (!MayNotEnd(line[k].code) && !nextJoins && IsBreakCharacter(line[k].code) &&
-                    !MayNotBegin(next))
-                    breakAfter = k;
-            }
-            if (breakAfter < 0)
-            {
-                // A word longer than the line breaks after the last
-                // character that fits.
-                breakAfter = static_cast<int>(line.size()) - 1;
-                if (MayNotBegin(code) && breakAfter > 0)
-                    --breakAfter;
-            }
-            const Slot at = line[static_cast<size_t>(breakAfter)];
+            std::vector<WORD> codes;
+            std::vector<int> joins;
+            for (const Slot& slot : line)
+                codes.push_back(slot.code), joins.push_back(slot.joins);
+            codes.push_back(code);
+            joins.push_back(run.ContinuesCluster(c));
+            const Slot at = line[static_cast<size_t>(LineBreakAfter(codes, joins))];
             line.clear();
             width = 0;
             if (ShapesAcrossCharacters(*m_runs[at.run]))
@@ -564,8 +578,25 @@ void CTextObj::Wrap()
         run->Measure();
 }
 
+void CTextObj::LayOutAsStored()
+{
+    // A run's wrapped-line mark is not part of its record: a wrapped text
+    // breaks its lines again in its frame, with the sizes it was stored in.
+    if (m_bWrap && !m_nLayoutState)
+        Wrap();
+    else
+        MeasureRuns();
+    BuildLines();
+    const CRect rect = m_rect;
+    Place();
+    m_rect = rect;
+}
+
 void CTextObj::LayOut()
 {
+    // Every layout's line metrics take a run set to its face's average
+    // width in the face's own width.
+    ClearAverageWidths();
     if (m_bWrap && !m_nLayoutState)
     {
         Wrap();
@@ -600,24 +631,9 @@ void CTextObj::LayOut()
         FitToFrame();
         return;
     }
-    ClearAverageWidths();
     MeasureRuns();
     BuildLines();
     Place();
-}
-
-void CTextObj::LayOutAsStored()
-{
-    // A run's wrapped-line mark is not part of its record: a wrapped text
-    // breaks its lines again in its frame, with the sizes it was stored in.
-    if (m_bWrap && !m_nLayoutState)
-        Wrap();
-    else
-        MeasureRuns();
-    BuildLines();
-    const CRect rect = m_rect;
-    Place();
-    m_rect = rect;
 }
 
 BOOL CTextObj::SetRect(const RECT& rect)
@@ -707,7 +723,8 @@ void CTextObj::ScaleIntoArea(ScaleRule rule)
         Place();
     }
     // Single steps, each only in the direction in which the text is still
-    // too long, until it fits or nothing is above 9.
+    // too long, until it fits or nothing can step: a width ends below 10, a
+    // size at 10, the smallest a run takes.
     for (;;)
     {
         const bool along = AlongLength(m_textBounds) > AlongLength(area);
@@ -722,7 +739,7 @@ void CTextObj::ScaleIntoArea(ScaleRule rule)
             const bool turned = run->IsSingleByteVertical();
             if ((turned ? across : along) && width > 9)
                 --width, shrunk = true;
-            if ((turned ? along : across) && size > 9)
+            if ((turned ? along : across) && size > 10)
                 --size, shrunk = true;
             run->SetCharSize(width, size);
         }
@@ -987,7 +1004,7 @@ void CTextObj::Draw(CDC* dc, UINT flags)
         return;
     if (m_bPrompt && (QueryState(10) || (flags & 0x20)))
         return;
-    // Background and frame.
+    // Background and frame, the object's outline and merge mark first.
     if (m_logpen.lopnStyle != 5 || m_logbrush.lbStyle != 1)
     {
         CTlDrawTools tools;
@@ -995,6 +1012,7 @@ void CTextObj::Draw(CDC* dc, UINT flags)
         dc->Rectangle(&rect);
         tools.Restore();
     }
+    CFontObj::Draw(dc, flags);
     const int saved = dc->SaveDC();
     CRect clip = m_bClip ? rect : m_textBounds;
     if (!m_bClip)
@@ -1011,16 +1029,18 @@ void CTextObj::Draw(CDC* dc, UINT flags)
     if (!m_bOneFont)
         for (const auto& run : m_runs)
             run->DrawFrameEffect(dc, flags);
+    // A wrapped text skips the runs whose baseline lies wholly outside the
+    // clip.
+    const CPoint along = FromLineFrame(CPoint(1, 0), CPoint(0, 0), GetEffectiveAngle());
     for (const auto& run : m_runs)
     {
         if (m_bWrap)
         {
-            const int t = GetEffectiveAngle();
-            const bool outside = (t == 0 || t == 180)
-                                     ? (run->m_y < clip.top - run->m_nLineHeight ||
-                                        run->m_y > clip.bottom + run->m_nLineHeight)
-                                     : (run->m_x < clip.left - run->m_nLineHeight ||
-                                        run->m_x > clip.right + run->m_nLineHeight);
+            const CPoint a(run->m_x, run->m_y);
+            const CPoint b(a.x + along.x * run->m_nAdvance, a.y + along.y * run->m_nAdvance);
+            const bool outside = std::max(a.x, b.x) < clip.left ||
+                                 std::min(a.x, b.x) > clip.right || std::max(a.y, b.y) < clip.top ||
+                                 std::min(a.y, b.y) > clip.bottom;
             if (outside)
                 continue;
         }
@@ -1031,7 +1051,6 @@ void CTextObj::Draw(CDC* dc, UINT flags)
     dc->RestoreDC(saved);
     for (CTlObj* child : m_children)
         child->Draw(dc, flags);
-    CFontObj::Draw(dc, flags);
 }
 
 void CTextObj::DrawSelection(CDC* dc) const

@@ -4,6 +4,8 @@
 
 #include "objects/TextObj.h"
 
+#include <algorithm>
+
 namespace
 {
 // The double-byte forms (code page 932) that count like their single-byte
@@ -126,11 +128,13 @@ void CTextObj::Notify(int count)
     {
         for (const auto& [first, end] : m_ranges)
         {
-            for (int at = end - 1; at >= first; --at)
+            // A range reaching past the text counts what it holds.
+            const int last = std::min(end, m_nCharCount) - 1;
+            for (int at = last; at >= std::max(first, 0); --at)
             {
                 WORD* code = CodeAt(at);
                 if (code == nullptr)
-                    continue; // a range reaching past the text counts what it holds
+                    break;
                 bool rolls = false;
                 if (up)
                 {

@@ -220,6 +220,13 @@ void CTextObj::Serialize(CArchive& ar)
     if (codes != m_nCharCount)
         m_nCharCount = static_cast<int>(std::min<long long>(codes, INT_MAX));
     m_nCaret = std::clamp(m_nCaret, 0, m_nCharCount);
+    // A range lies within the text: counting one that reaches beyond it
+    // would walk indexes the text does not have.
+    for (auto& [first, end] : m_ranges)
+    {
+        first = std::clamp(first, 0, m_nCharCount);
+        end = std::clamp(end, first, m_nCharCount);
+    }
     m_lineFonts.clear();
     bool lineStart = true;
     for (const auto& run : m_runs)
@@ -229,12 +236,26 @@ void CTextObj::Serialize(CArchive& ar)
         lineStart = run->EndsParagraph() == 1;
     }
     m_bEditing = 0;
-    m_nIntervalCopy = m_nCharInterval;
+    // Each run's font was the current one in turn: the last run's stays,
+    // and becomes the default.
     if (!m_runs.empty())
-        m_font = m_runs.front()->m_font;
-    // The stored sizes are those the last fitting chose: a label reads back
-    // as it was written.
+        m_font = m_runs.back()->m_font;
+    StoreFont(m_font);
+    m_nIntervalCopy = m_nCharInterval;
+    // The stored sizes are those the last fitting chose: fitted again, a
+    // text too long for its frame at the smallest size would narrow further
+    // on every reading, and a label would not read back as it was written.
     LayOutAsStored();
+    TakeCaretFont();
+}
+
+void CTextObj::TakeCaretFont()
+{
+    // Typing goes on in the font of the character before the caret.
+    const auto [run, at] = FindRun(std::max(m_nCaret - 1, 0));
+    (void)at;
+    if (run < m_runs.size())
+        m_font = m_runs[run]->m_font;
 }
 
 void CTextObj::LoadVersionedFields(CArchive& ar, int& mode)
@@ -594,14 +615,6 @@ BOOL CTextObj::SetPlainText(const CString& text)
     return TRUE;
 }
 
-void CTextObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
-{
-    if (!IsBound())
-        return;
-    SetPlainText(fields.GetMergeFieldText(m_nMergeField - 1, names));
-    m_bChanged = 1;
-}
-
 int CTextObj::GetLineCount() const
 {
     if (m_bWrap)
@@ -689,7 +702,6 @@ int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
     m_nAlignment = align == 2 ? 0 : (align == 1 ? 1 : 2);
     SetPackedFont(&block[first ? 18 : 24]);
     m_font.SetSize(m_font.Size * 10);
-    StoreFont(m_font);
     m_nCharInterval = 0;
     m_nVerticalAlignment = 0;
     const bool turned = (flags & 0x10) != 0;
@@ -772,6 +784,6 @@ int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
     m_nLayoutState = 0;
     m_logpen.lopnStyle = 5;
     m_logbrush.lbStyle = 1;
-    LayOutAsStored();
+    LayOut();
     return consumed;
 }

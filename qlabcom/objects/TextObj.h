@@ -177,14 +177,17 @@ public:
     // The may-not-begin and may-not-end lists of line breaking.
     static bool MayNotBegin(WORD code);
     static bool MayNotEnd(WORD code);
+    // Where a line breaks when the character after `codes` no longer
+    // fits: the index of the last character it keeps. `codes` and `joins`
+    // (whether a character is joined to the one before it) hold the
+    // characters that fit, then the one that does not.
+    static int LineBreakAfter(const std::vector<WORD>& codes, const std::vector<int>& joins);
     // The numbering step: every number range counts up (count > 0) or
     // down |count| times, digits and letters alike, the last character
     // first and each rolling over into the one before; a blank before the
     // first digit counts as 0 and a leading 1 counted down becomes a blank.
     // The text is laid out afterwards.
     void Notify(int count) override;
-    // A bound text takes its field as plain text, whatever its lines.
-    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
 
     // ---- The font operations as a text object answers them.
     // The character interval (flag 8) or the alignment (0x10), else 0.
@@ -259,7 +262,15 @@ public:
     BOOL ToggleNumberRange();
     // Selects paragraph `line` (the whole text when wrapping) without its
     // paragraph end; the font there becomes the current font.
-    void SelectLine(int line);
+    void SelectLine(int line) override;
+    // The masked font change as a text performs it: the current font takes
+    // the change, then the selection takes the current font and the text
+    // is laid out again.
+    BOOL ChangeFont(UINT code, int mask, const FontRecord& font) override;
+    // A field given a font of another size: the current font and the run
+    // at the selection's anchor take `font`, and the anchor's line record
+    // its metrics and size.
+    void AdjustToFont(const FontRecord& font);
     void SetSelection(int anchor, int end);
     // The caret one whole character on (direction > 0) or back, marks
     // joined to a character moving with it; `extend` keeps the anchor.
@@ -332,6 +343,9 @@ private:
     bool MayType(WORD code) const;
     static bool HasLeadByte(const CString& text, BYTE charSet);
     void LoadVersionedFields(CArchive& ar, int& mode);
+    // The current font becomes the font of the character before the caret
+    // (the first character's at the start).
+    void TakeCaretFont();
     void MeasureRuns();
     // Line metrics of a proportional text: a run set to its face's average
     // width is taken in the face's own width.

@@ -306,16 +306,16 @@ void CTextObj::ApplyAttributes(UINT mask, int arg)
     for (size_t r = FindRun(first).first; r < m_runs.size() && RunStart(r) < end; ++r)
     {
         CTlString& run = *m_runs[r];
+        // An embedded date receives the same masked change, unless only
+        // the alignment is asked.
         if (auto* date = dynamic_cast<CDateTimeObj*>(run.GetEmbeddedObject()))
-        {
             if (!((mask & 0x200) && (arg & 0x10)))
             {
                 if (mask & 0x100)
-                    date->StoreFont(m_font);
+                    date->ChangeFont(tlattr::kFont, arg == 0 ? -1 : arg, m_font);
                 if (mask & 8)
                     date->m_font.textColor = m_font.textColor;
             }
-        }
         if (mask & 0x100)
         {
             const bool keepFace = run.GetSize() > 0 && IsDoubleByteCode(run.GetAt(0)) &&
@@ -489,7 +489,7 @@ BOOL CTextObj::ApplyPanelValues(UINT mask, UINT flags, const int* value)
     }
     if (m_font.Size < 0)
         m_font.SetSize(360);
-    if (changed)
+    if (changed && m_pDoc != nullptr)
     {
         Invalidate();
         LayOut();
@@ -503,21 +503,57 @@ BOOL CTextObj::ApplyPanelValues(UINT mask, UINT flags, const int* value)
 
 CTlObj* CTextObj::Clone() const
 {
-    // The record carries the text, the runs and the children; what a
-    // record leaves out follows.
+    // The base copy and the attribute copy, then what the text holds, run
+    // by run as it stands: a record read back would resolve faces again.
     auto* copy = static_cast<CTextObj*>(CFontObj::Clone());
     if (copy == nullptr)
         return nullptr;
-    copy->m_nSelAnchor = m_nSelAnchor;
-    copy->m_nSelEnd = m_nSelEnd;
-    copy->m_nCaret = m_nCaret;
     copy->m_obstacles = m_obstacles;
     copy->m_textBounds = m_textBounds;
+    copy->m_ranges = m_ranges;
+    copy->m_nCaret = m_nCaret;
+    copy->m_nCharCount = m_nCharCount;
+    copy->m_nSelAnchor = m_nSelAnchor;
+    copy->m_nSelEnd = m_nSelEnd;
+    copy->m_bPrompt = m_bPrompt;
+    copy->m_nLayoutState = m_nLayoutState;
+    copy->m_nBaseSize = m_nBaseSize;
+    copy->m_bOneFont = m_bOneFont;
+    copy->m_nFitKind = m_nFitKind;
+    copy->m_bFit = m_bFit;
+    copy->m_bWrap = m_bWrap;
+    copy->m_bProportional = m_bProportional;
+    copy->m_bClip = m_bClip;
+    copy->m_nReserved = m_nReserved;
+    copy->m_nHeightScale = m_nHeightScale;
+    copy->m_bLegacySpacing = m_bLegacySpacing;
+    copy->m_nIntervalCopy = m_nIntervalCopy;
+    copy->m_lineFonts = m_lineFonts;
+    copy->m_nRecordVersion = m_nRecordVersion;
+    // The line records hold the heights a fitted text was laid out in.
+    copy->m_lines = m_lines;
+    copy->m_runs.clear();
+    for (const auto& run : m_runs)
+    {
+        auto twin = std::make_unique<CTlString>();
+        twin->Assign(*run);
+        if (CTlObj* embedded = twin->GetEmbeddedObject())
+            embedded->m_pOwner = copy;
+        copy->m_runs.push_back(std::move(twin));
+    }
+    for (const CTlObj* child : m_children)
+        if (CTlObj* twin = child->Clone())
+        {
+            twin->m_pOwner = copy;
+            copy->m_children.AddTail(twin);
+        }
+    // Laid out in the source's rectangle, without flowing around what
+    // stands in front of the source.
+    copy->m_bFlowAround = 0;
+    copy->LayOut();
+    copy->m_bFlowAround = m_bFlowAround;
     copy->m_rect = m_rect;
     copy->m_nLayoutState = 0;
-    for (auto& run : copy->m_runs)
-        if (CTlObj* embedded = run->GetEmbeddedObject())
-            embedded->m_pOwner = copy;
     return copy;
 }
 
@@ -530,7 +566,7 @@ void CTextObj::SetDocument(ILabelDocument* doc)
     // A text read from a file wrapped before the pictures and groups after
     // it were there to flow around: it wraps again once it knows them.
     if (joined && m_bWrap && m_bFlowAround && !m_nLayoutState)
-        LayOutAsStored();
+        LayOut();
 }
 
 BOOL CTextObj::Ungroup(CTlObjList& list)

@@ -16,7 +16,8 @@ void CTextObj::ResetCharInterval()
     m_nCharInterval = m_nIntervalCopy;
     for (auto& run : m_runs)
         run->m_nSpacing = m_nCharInterval;
-    LayOut();
+    for (int pass = 0; pass < 3; ++pass)
+        LayOut();
 }
 
 void CTextObj::GetBadgeAnchor(POINT* anchor)
@@ -151,4 +152,40 @@ int CTextObj::LineFromPoint(POINT point) const
     }
     // Beyond every line: the last one, an empty closing line included.
     return m_lines.empty() ? 0 : static_cast<int>(m_lines.size()) - 1;
+}
+
+BOOL CTextObj::ChangeFont(UINT code, int mask, const FontRecord& font)
+{
+    if (code != tlattr::kFont)
+        return CFontObj::ChangeFont(code, mask, font);
+    CFontObj::ChangeFont(code, mask, font);
+    ApplyAttributes(code, mask);
+    LayOut();
+    return TRUE;
+}
+
+void CTextObj::AdjustToFont(const FontRecord& font)
+{
+    m_font = font;
+    if (m_runs.empty() || m_nCharCount == 0)
+        return;
+    const int anchor = std::clamp(std::min(m_nSelAnchor, m_nSelEnd), 0, m_nCharCount - 1);
+    const size_t run = FindRun(anchor).first;
+    if (run >= m_runs.size())
+        return;
+    CTlString& holder = *m_runs[run];
+    holder.SetFont(font);
+    holder.Measure();
+    // The anchor's line is counted by the paragraph ends before it.
+    size_t line = 0;
+    for (int i = 0; i < anchor; ++i)
+        if (GetCode(i) == 13)
+            ++line;
+    if (line >= m_lines.size())
+        return;
+    LineRecord& record = m_lines[line];
+    record.fontAscent = holder.m_textMetrics.ascent;
+    record.fontDescent = holder.m_textMetrics.descent;
+    record.internalLeading = holder.m_textMetrics.internalLeading;
+    record.size = font.Size;
 }

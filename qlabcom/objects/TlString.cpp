@@ -36,6 +36,44 @@ void CTlString::SetEmbeddedObject(std::unique_ptr<CTlObj> object)
     m_pEmbedded = std::move(object);
 }
 
+void CTlString::Assign(const CTlString& other)
+{
+    if (&other == this)
+        return;
+    Copy(other);
+    m_font = other.m_font;
+    m_nTextAlign = other.m_nTextAlign;
+    m_nRotation = other.m_nRotation;
+    m_bVertical = other.m_bVertical;
+    m_crBack = other.m_crBack;
+    m_bParagraphEnd = other.m_bParagraphEnd;
+    m_nSpacing = other.m_nSpacing;
+    m_bNoFixedPitchAdjust = other.m_bNoFixedPitchAdjust;
+    m_nAspectCorrection = other.m_nAspectCorrection;
+    m_bLegacySpacing = other.m_bLegacySpacing;
+    m_x = other.m_x;
+    m_y = other.m_y;
+    m_nAdvance = other.m_nAdvance;
+    m_nLineHeight = other.m_nLineHeight;
+    m_nAscent = other.m_nAscent;
+    m_nLeftOverhang = other.m_nLeftOverhang;
+    m_nRightOverhang = other.m_nRightOverhang;
+    m_nEffectUnit = other.m_nEffectUnit;
+    m_nNaturalAveWidth = other.m_nNaturalAveWidth;
+    m_nPlacementOffset = other.m_nPlacementOffset;
+    m_bWrapEnd = other.m_bWrapEnd;
+    m_nLineSkip = other.m_nLineSkip;
+    m_pUpright = other.m_pUpright;
+    m_textMetrics = other.m_textMetrics;
+    m_charAdvances = other.m_charAdvances;
+    m_extraAdvances = other.m_extraAdvances;
+    m_pLabelFont = other.m_pLabelFont;
+    m_placed = other.m_placed;
+    m_clusterJoin = other.m_clusterJoin;
+    m_unicode = other.m_unicode;
+    m_pEmbedded.reset(other.m_pEmbedded ? other.m_pEmbedded->Clone() : nullptr);
+}
+
 void CTlString::Serialize(CArchive& ar)
 {
     using namespace labelrecord;
@@ -660,10 +698,17 @@ void CTlString::Fit(int width, int height, bool proportionalOnly, int maxSize,
     }
 }
 
-void CTlString::PlaceBaselineCentre(double x, double y)
+void CTlString::PlaceBaselineCentre(double x, double y, bool byGlyphBox)
 {
     const double angle = GetLineAngle() * kPi / 1800.0;
-    const double half = m_nAdvance / 2.0;
+    double half = m_nAdvance / 2.0;
+    if (byGlyphBox && !m_placed.empty())
+    {
+        // Half the first glyph's box width plus its origin: the ink's middle.
+        const GlyphBox box = CharBox(0);
+        if (!box.IsEmpty())
+            half = (box.left + box.right) / 2.0;
+    }
     m_x = static_cast<int>(std::lround(x - half * std::cos(angle)));
     m_y = static_cast<int>(std::lround(y + half * std::sin(angle)));
 }
@@ -792,6 +837,11 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     const double unit = std::max(6, m_nEffectUnit);
+    const int size = static_cast<int>(unit);
+    // The depth of the shadow's extrusion, up and to the left of the face.
+    const int depth = size < 3 ? size + 1 : size * 2 / 3 + 1;
+    // A pen width rounded up to an even number, at least 2.
+    auto even = [](int width) { return std::max(2, (width + 1) / 2 * 2); };
     auto fill = [&](COLORREF color, double dx, double dy)
     {
         cairo_new_path(cr);
@@ -810,16 +860,14 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     switch (m_font.Effect)
     {
     case 14611: // shadow
-        for (int j = static_cast<int>(unit); j > 0; j -= std::max(1, static_cast<int>(unit) / 6))
+        for (int j = 0; j >= -depth; --j)
             fill(text, j, j);
         fill(back, 0, 0);
         break;
     case 14612: // raised: the shadow's extrusion, each step outlined, under the face
     {
-        // The outline pen: an even width of at least 2, from two thirds of
-        // the unit.
-        const int pen = std::max(2, (static_cast<int>(unit * 2 / 3) + 1 + 1) / 2 * 2);
-        for (int j = static_cast<int>(unit); j >= 0; j -= std::max(1, static_cast<int>(unit) / 6))
+        const int pen = even(size * 2 / 3 + 1);
+        for (int j = 0; j >= -depth; --j)
         {
             fill(text, j, j);
             stroke(text, pen, j, j);
@@ -828,14 +876,17 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         break;
     }
     case 14614: // outline
-        stroke(text, unit);
+        stroke(text, even(size));
         fill(back, 0, 0);
         break;
     case 14616: // double outline
-        stroke(text, 2 * unit + 2);
-        stroke(back, unit);
+    {
+        const int h = even(size + 1);
+        stroke(text, 2 * h + 2);
+        stroke(back, h);
         fill(text, 0, 0);
         break;
+    }
     case 14613: // stripes parallel to the baseline
         DrawStripes(dc, cr, [&] { fill(text, 0, 0); });
         break;

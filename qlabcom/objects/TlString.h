@@ -28,6 +28,9 @@ public:
     ~CTlString() override;
 
     void Serialize(CArchive& ar) override;
+    // A whole copy of another run: its characters, font, settings and
+    // layout, and a copy of the object it stands for.
+    void Assign(const CTlString& other);
 
     // Inserts 8-bit text, one code per character (13 ends a paragraph; a
     // double-byte character of the font's code page is one code).
@@ -86,10 +89,11 @@ public:
     // given back at the end. With `maxSize` above 0 only the size is fitted,
     // never above `maxSize`, and lfWidth stays as it is.
     void FitToBoxWithObject(int width, int height, int maxSize);
-    // Places a measured run so that the middle of its advance lies on its
-    // baseline at (x, y), the line turned by the run's rotation (the
-    // baseline-centre alignment of single placed characters).
-    void PlaceBaselineCentre(double x, double y);
+    // Places a measured run so that the middle of its advance (with
+    // `byGlyphBox`, of its first glyph's box) lies on its baseline at
+    // (x, y), the line turned by the run's rotation: the centred placing of
+    // single characters.
+    void PlaceBaselineCentre(double x, double y, bool byGlyphBox = false);
     // Draws the glyphs with the run's effect, then underline and strike-out.
     void Draw(CDC* dc, UINT flags) const;
     // Draws the effect-14615 frame around the run.

@@ -134,6 +134,14 @@ TEST(ArrangedTextEditTest, RestoringTheFontBringsBackTheArrangementFontAndTheWan
     crowded->m_arrangeFont = crowded->m_font;
     crowded->LayOut();
     ASSERT_EQ(crowded->m_nSpacing, 0);
+    {
+        // A copy, an undo step's too, still wants the spacing asked for.
+        std::unique_ptr<CTlObj> copy(crowded->Clone());
+        auto* arranged = dynamic_cast<CArrangeObj*>(copy.get());
+        ASSERT_NE(arranged, nullptr);
+        EXPECT_EQ(arranged->m_nSpacing, 0);
+        EXPECT_EQ(arranged->m_nWantedSpacing, 40);
+    }
     crowded->m_font.SetSize(999);
     CFontObj* base = crowded.get();
     base->RestoreSavedFont();
@@ -575,7 +583,12 @@ TEST(ArrangedTextEditTest, DoubleByteTextTakesAMultiByteFont)
     EXPECT_STREQ(object->m_font.lf.lfFaceName, "MS Gothic");
     EXPECT_EQ(object->m_font.Size, 240);
 
-    SetFace(object->m_font, "Arial", 240);
+    // A face that cannot show them is taken all the same; drawing then
+    // takes the stored multi-byte font.
+    FontRecord arial;
+    SetFace(arial, "Arial", 240);
+    EXPECT_TRUE(object->ChangeFont(tlattr::kFont, 0x01, arial));
+    EXPECT_STREQ(object->m_font.lf.lfFaceName, "Arial");
     CImageDC dc(400, 400, RGB(255, 255, 255));
     object->Draw(&dc, 0);
     EXPECT_STREQ(object->m_font.lf.lfFaceName, "MS Gothic");

@@ -65,6 +65,43 @@ TEST(ArrangedTextTest, TagsMakeOneObjectPerMatchingFieldOrOneFromTheDefault)
     }
 }
 
+// A text made from a shape takes all the shape's attributes it has, its
+// drawing mode too, and the shapes it draws take all of the object's: the
+// top shape as they are, the base shape hollow.
+TEST(ArrangedTextTest, TheShapesAndTheObjectShareAllTheirAttributes)
+{
+    auto source = Ellipse(CRect(0, 0, 1000, 1000));
+    source->m_nROP = 9;
+    source->m_logpen.lopnColor = RGB(0, 0, 255);
+    source->m_crBack = RGB(1, 2, 3);
+    CArrangeObj object;
+    object.InitFrom(source.get());
+    EXPECT_EQ(object.m_nROP, 9);
+    EXPECT_EQ(object.m_logpen.lopnColor, RGB(0, 0, 255));
+    EXPECT_EQ(object.m_crBack, RGB(1, 2, 3));
+    // A spec applied gives the base shape all of the object's attributes.
+    object.m_nROP = 6;
+    object.ApplyArrangeSpec("0,0,,,,,,,,,,200");
+    EXPECT_EQ(object.m_pBaseShape->m_nROP, 6);
+    EXPECT_EQ(object.m_pBaseShape->m_logpen.lopnStyle, 5);
+    EXPECT_EQ(object.m_pBaseShape->m_logpen.lopnColor, RGB(0, 0, 255));
+
+    auto line = MakeArranged(3, "ABC", CRect(0, 0, 2000, 1000));
+    line->m_nROP = 7;
+    line->m_crBack = RGB(4, 5, 6);
+    line->m_logbrush.lbStyle = 0;
+    CImageDC dc(400, 200, RGB(255, 255, 255));
+    line->Draw(&dc, 0);
+    ASSERT_TRUE(line->m_pTopShape && line->m_pBaseShape);
+    for (const CTlObj* shape : {line->m_pTopShape.get(), line->m_pBaseShape.get()})
+    {
+        EXPECT_EQ(shape->m_nROP, 7);
+        EXPECT_EQ(shape->m_crBack, RGB(4, 5, 6));
+    }
+    EXPECT_EQ(line->m_pTopShape->m_logbrush.lbStyle, 0);
+    EXPECT_EQ(line->m_pBaseShape->m_logbrush.lbStyle, 1);
+}
+
 TEST(ArrangedTextTest, TheModeAndOffsetSetTheBandMargin)
 {
     const auto source = Ellipse(CRect(0, 0, 1000, 1000));

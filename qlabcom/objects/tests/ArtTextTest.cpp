@@ -155,6 +155,25 @@ TEST(ArtTextTest, AStraightBandCentresOrFillsItsGuide)
     EXPECT_NEAR(one->GetChars()[0].x, 1000, 2);
 }
 
+// Older files hold spacings below -3, which stretch a character by a
+// negative factor: only a factor of 0 fails, so such a text still draws.
+TEST(ArtTextTest, ANegativeSpacingOfAnOlderFileStillDraws)
+{
+    const CRect frame(200, 200, 2200, 1400);
+    for (const int spacing : {-4, -20})
+        for (const int fit : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << "spacing " << spacing << " fit " << fit);
+            auto art = MakeArt(0, "ABC", frame);
+            art->m_nSpacing = spacing;
+            art->m_bFitToPath = fit;
+            EXPECT_TRUE(art->LayOut());
+            Page page;
+            art->Draw(&page.dc, 0);
+            EXPECT_GT(page.Ink(frame).first, 0);
+        }
+}
+
 TEST(ArtTextTest, TextIsCutToAHundredCharactersAndReversedOnRequest)
 {
     auto art = MakeArt(1, std::string(130, 'x').c_str(), CRect(0, 0, 8000, 600));
@@ -198,39 +217,48 @@ TEST(ArtTextTest, RingCharactersStandOnTheInnerGuideFacingOutwards)
     EXPECT_GT(chars[11].x, 1000);
 }
 
-TEST(ArtTextTest, FrameCharactersBeyondTheLastSideAreStillPlaced)
+TEST(ArtTextTest, FrameCharactersFollowTheSidesAndRunOnPastTheCorners)
 {
-    // Far more text than the frame's path holds: places run past 2 (g + l)
-    // and go on around the frame instead of falling on no side.
+    // Far more text than the frame's path holds, centred on the top side:
+    // it runs round the corners onto the sides, and what is left over runs
+    // on along the bottom side and the last (left) side past their ends,
+    // never round onto another side.
     const CRect frame(0, 0, 2000, 1200);
     auto art = MakeArt(3, std::string(60, 'M').c_str(), frame);
     art->m_nSpacing = 1;
     ASSERT_TRUE(art->LayOut());
     ASSERT_EQ(art->GetChars().size(), 60u);
-    // The inner rectangle (handle 10 and its mirror) and the outer one.
+    // The inner rectangle (handle 10 and its mirror).
     const CRect inner(500, 300, 1500, 900);
+    int top = 0, bottom = 0, sides = 0, beyond = 0;
     for (const CArtObj::ArtChar& c : art->GetChars())
     {
         const CPoint p(c.x, c.y);
-        EXPECT_TRUE(Grown(frame, 2).PtInRect(p)) << p.x << "," << p.y;
         EXPECT_FALSE(Grown(inner, -2).PtInRect(p)) << p.x << "," << p.y;
-    }
-    // On each side the turn follows the frame: upright on top, upside down
-    // below, a quarter turn on the sides.
-    int top = 0, bottom = 0, sides = 0;
-    for (const CArtObj::ArtChar& c : art->GetChars())
-    {
-        if (c.y < inner.top)
-            top += c.angle == 0;
-        else if (c.y > inner.bottom)
+        if (!Grown(frame, 2).PtInRect(p))
+        {
+            // Past the bottom side's right end, or past the left side's
+            // top end.
+            const bool alongBottom = p.y > inner.bottom && p.x > frame.right;
+            const bool alongLeft = p.x < inner.left && p.y < frame.top;
+            EXPECT_TRUE(alongBottom || alongLeft) << p.x << "," << p.y;
+            ++beyond;
+            continue;
+        }
+        // On each side the turn follows the frame: upright on top, upside
+        // down below, a quarter turn on the sides.
+        if (c.y > inner.bottom)
             bottom += std::abs(c.angle) == 1800;
+        else if (c.y < inner.top && c.x >= inner.left && c.x <= inner.right)
+            top += c.angle == 0;
         else
             sides += std::abs(c.angle) == 900;
     }
     EXPECT_GT(top, 0);
     EXPECT_GT(bottom, 0);
     EXPECT_GT(sides, 0);
-    EXPECT_EQ(top + bottom + sides, 60);
+    EXPECT_GT(beyond, 0);
+    EXPECT_EQ(top + bottom + sides + beyond, 60);
 }
 
 TEST(ArtTextTest, ArchAndWaveCharactersFollowTheSlopeOfTheirGuide)

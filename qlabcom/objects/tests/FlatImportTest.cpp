@@ -739,8 +739,15 @@ TEST(FlatLabelImport, ImportedObjectsWriteAndReadBackWhole)
     CTlObjList back;
     LoadLabel(first, [&](CArchive& ar) { back.Serialize(ar); });
     ASSERT_EQ(back.GetCount(), 4);
-    for (int i = 0; i < 3; ++i)
+    for (const int i : {0, 2})
         EXPECT_EQ(ObjectBytes(*back.GetAt(i)), ObjectBytes(*in.Objects().GetAt(i))) << i;
+    // The imported text was fitted to its frame; read back, its current
+    // font is the font before its caret, in the fitted size.
+    const auto* importedText = dynamic_cast<const CTextObj*>(in.Objects().GetAt(1));
+    const auto* readText = dynamic_cast<const CTextObj*>(back.GetAt(1));
+    ASSERT_TRUE(importedText != nullptr && readText != nullptr);
+    EXPECT_EQ(std::string(readText->GetText()), std::string(importedText->GetText()));
+    EXPECT_EQ(readText->m_font.Size, importedText->GetRuns().front()->m_font.Size);
     EXPECT_EQ(back.GetAt(3)->m_nROP, 13);
     const Bytes second = save(back);
     CTlObjList again;

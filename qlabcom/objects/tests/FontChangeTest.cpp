@@ -98,7 +98,7 @@ TEST(FontChange, RestoringTheSavedFontGoesThroughTheChange)
     EXPECT_EQ(document.m_updated.size(), 2u);
 }
 
-TEST(FontChange, ArtTextLaysOutAgainAndArrangedTextKeepsAFaceForItsDoubleByteText)
+TEST(FontChange, ArtTextLaysOutAgainAndArrangedTextTakesAnyFace)
 {
     CArtObj art;
     art.m_nLayoutDirty = 0;
@@ -110,8 +110,10 @@ TEST(FontChange, ArtTextLaysOutAgainAndArrangedTextKeepsAFaceForItsDoubleByteTex
     CArrangeObj arranged;
     arranged.m_font = Font("MS Gothic", 400, 0, 200, 128);
     arranged.SetText("\x82\xa0"); // one double-byte character
-    EXPECT_FALSE(arranged.ChangeFont(tlattr::kFont, 0x01, Font("Arial", 400, 0, 200)));
-    EXPECT_STREQ(arranged.m_font.lf.lfFaceName, "MS Gothic");
+    // A face that cannot show it is taken; drawing takes the stored
+    // multi-byte font for it.
+    EXPECT_TRUE(arranged.ChangeFont(tlattr::kFont, 0x01, Font("Arial", 400, 0, 200)));
+    EXPECT_STREQ(arranged.m_font.lf.lfFaceName, "Arial");
     // Weight alone keeps the face, and another double-byte face is taken.
     EXPECT_TRUE(arranged.ChangeFont(tlattr::kFont, 0x02, Font("Arial", 700, 0, 200)));
     EXPECT_TRUE(arranged.m_font.IsBold());

@@ -4,12 +4,18 @@
 
 #include "gdi/Bitmap.h"
 #include "gdi/ImageDC.h"
+#include "objects/ArrangeObj.h"
+#include "objects/ArtObj.h"
+#include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
 #include "objects/FontRecordFaces.h"
+#include "objects/TextObj.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 
 namespace fontobjfaces
 {
@@ -186,18 +192,31 @@ TEST(FontObjFaces, StrayFlagBitsDoNotHideTheColourFromTheReader)
     EXPECT_EQ(next, 0xC0FFEEu);
 }
 
-TEST(FontObjFaces, ACloneKeepsTheFontAndTheShowFlag)
+// A copy is the font as it stands, not as a file would resolve it: a face
+// this machine lacks keeps its name through a copy or an undo step, so the
+// next save stores the face the label was made with.
+TEST(FontObjFaces, ACloneKeepsTheFontItsFaceAndTheShowFlag)
 {
-    CFontObj object;
-    object.m_font = Named("Times New Roman", 700);
-    object.m_font.textColor = RGB(1, 2, 3);
-    object.m_bShow = 1;
-    std::unique_ptr<CTlObj> copy(object.Clone());
-    auto* font = dynamic_cast<CFontObj*>(copy.get());
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->m_bShow, 1);
-    EXPECT_STREQ(font->m_font.lf.lfFaceName, "Times New Roman");
-    EXPECT_EQ(font->m_font.textColor, RGB(1, 2, 3));
+    CFontObj plain;
+    CDateTimeObj date;
+    CArtObj art;
+    CArrangeObj arranged;
+    CTextObj text;
+    for (CFontObj* object : std::initializer_list<CFontObj*>{&plain, &date, &art, &arranged, &text})
+    {
+        SCOPED_TRACE(object->GetRuntimeClass()->m_lpszClassName);
+        object->m_font = Named("No Such Face 7f3a", 700);
+        object->m_font.textColor = RGB(1, 2, 3);
+        object->m_bShow = 1;
+        std::unique_ptr<CTlObj> copy(object->Clone());
+        auto* font = dynamic_cast<CFontObj*>(copy.get());
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->GetRuntimeClass(), object->GetRuntimeClass());
+        EXPECT_EQ(font->m_bShow, 1);
+        EXPECT_STREQ(font->m_font.lf.lfFaceName, "No Such Face 7f3a");
+        EXPECT_EQ(font->m_font.lf.lfWeight, 700);
+        EXPECT_EQ(font->m_font.textColor, RGB(1, 2, 3));
+    }
 }
 
 TEST(FontObjFaces, RefreshingAFontAnswersWhetherItChanged)

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 Bytes OlderBaseRecord()
@@ -290,8 +292,16 @@ TEST(OlderDateRecords, FormatIdsMoveToThePresentNumbering)
         int format;
         int want;
     } cases[] = {
-        {287, 1, 13135, 13133}, {287, 1, 13125, 13115}, {289, 1, 13135, 13135},
-        {288, 0, 13005, 13020}, {288, 0, 13004, 13004}, {288, 2, 13142, 13150},
+        {287, 1, 13135, 13133},
+        {287, 1, 13125, 13115},
+        {289, 1, 13135, 13135},
+        {288, 0, 13005, 13020},
+        {288, 0, 13004, 13004},
+        {288, 2, 13142, 13150},
+        // Every id renumbers, 0 included; the extremes stay within range.
+        {287, 1, 0, -10},
+        {288, 1, INT_MIN, INT_MIN},
+        {288, 0, INT_MAX, INT_MAX},
     };
     for (const Case& c : cases)
     {

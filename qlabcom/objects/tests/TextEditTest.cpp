@@ -3,6 +3,7 @@
 #include "objects/TextObj.h"
 #include "objects/ThaiText.h"
 #include "objects/tests/JapaneseCodePage.h"
+#include "objects/tests/RecordingDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,8 @@ TEST(TextEditTest, DoubleByteCharactersKeepAJapaneseFaceAChosenFaceCannotShow)
     EXPECT_STREQ(text->GetRuns()[2]->m_font.lf.lfFaceName, "Arial");
 }
 
+// The date receives the same masked font change as the runs: the face,
+// weight, slant and effects, its own size staying.
 TEST(TextEditTest, AnEmbeddedDateTakesTheFontUnlessTheIntervalAloneIsAsked)
 {
     const struct
@@ -269,13 +272,34 @@ TEST(TextEditTest, AnEmbeddedDateTakesTheFontUnlessTheIntervalAloneIsAsked)
         auto* date = dynamic_cast<CDateTimeObj*>(text->GetRuns()[1]->GetEmbeddedObject());
         ASSERT_NE(date, nullptr);
         EXPECT_EQ(date->m_pOwner, text.get());
+        const int size = date->GetFont().Size;
         text->SetSelection(0, 4);
         text->m_font = Face("DejaVu Sans", 333);
+        text->m_font.Underline = 1;
         text->ApplyAttributes(c.mask, c.arg);
-        EXPECT_EQ(date->GetFont().Size == 333, c.takes) << c.mask << " " << c.arg;
+        EXPECT_EQ(std::string(date->GetFont().lf.lfFaceName) == "DejaVu Sans", c.takes)
+            << c.mask << " " << c.arg;
+        EXPECT_EQ(date->GetFont().Underline == 1, c.takes) << c.mask << " " << c.arg;
+        EXPECT_EQ(date->GetFont().Size, size);
         // The object's run is never joined with a text run.
         EXPECT_EQ(text->GetRuns().size(), 2u);
     }
+}
+
+// A bound text takes its field's name or data as any object does: as the
+// text of its first line, which stays one line; the other lines stay.
+TEST(TextEditTest, ABoundTextTakesItsFieldOnItsFirstLine)
+{
+    RecordingDocument document;
+    auto text = MakeText("Serial\r\nUnit");
+    text->FillFromMergeField(document, FALSE); // not bound: nothing
+    EXPECT_EQ(std::string(text->GetText()), "Serial\r\nUnit");
+    ASSERT_TRUE(text->SetMergeField(2));
+    text->FillFromMergeField(document, FALSE);
+    EXPECT_EQ(std::string(text->GetText()), "data1\r\nUnit");
+    EXPECT_EQ(text->m_bChanged, 1);
+    text->FillFromMergeField(document, TRUE);
+    EXPECT_EQ(std::string(text->GetText()), "name1\r\nUnit");
 }
 
 TEST(TextEditTest, FontComparisonLooksAtEveryFieldThatChangesTheLook)

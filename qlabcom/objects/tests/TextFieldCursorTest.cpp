@@ -1,4 +1,5 @@
 #include "objects/TextFieldCursor.h"
+#include "objects/ArtObj.h"
 #include "objects/FontRecordFaces.h"
 #include "objects/TextObj.h"
 
@@ -38,6 +39,14 @@ public:
                 return InstalledArial();
             });
         return cursor;
+    }
+    // Line `line` of `text` in `font`, as a font chosen for it leaves it.
+    static void SetLineFont(CTextObj& text, int line, const FontRecord& font)
+    {
+        text.SelectLine(line);
+        text.m_font = font;
+        text.ApplyAttributes(0x100);
+        text.LayOut();
     }
     // The list's entry for Arial: a Western, variable-pitch Swiss face.
     static FontRecord InstalledArial()
@@ -109,25 +118,31 @@ TEST(TextFieldCursor, NumbersTheFieldsOfAllTextObjectsInOrder)
     EXPECT_EQ(std::string(text), "One");
 }
 
+// Each field reports and takes its own font: the second line of a label in
+// another face and size is read and changed in that face and size, the
+// first line staying as it was.
 TEST(TextFieldCursor, FontInfoReportsAndTakesTheFieldsFont)
 {
     FieldLabel label;
-    CTextObj* text = label.AddText("Serial");
+    CTextObj* text = label.AddText("Serial\r\nUnit");
     FontRecord font = text->GetFont();
     std::strcpy(font.lf.lfFaceName, "DejaVu Sans");
-    font.lf.lfWeight = 700;
+    font.lf.lfWeight = 400;
     font.lf.lfItalic = 0;
     font.Underline = 1;
     font.Strikeout = 0;
     font.SetSize(240);
     font.Effect = FontRecord::kDefaultEffect + 3;
-    text->m_font = font;
+    FieldLabel::SetLineFont(*text, 1, font);
     text->m_bVertical = 1;
     CTextFieldCursor cursor = label.Cursor();
 
     CString info;
     ASSERT_TRUE(cursor.GetFontInfo(0, info));
-    EXPECT_EQ(std::string(info), "DejaVu Sans,1,1,0,1,0,240,3");
+    const std::string first(info);
+    EXPECT_EQ(first.rfind("Arial,1,0,0,0,0,", 0), 0u) << first;
+    ASSERT_TRUE(cursor.GetFontInfo(1, info));
+    EXPECT_EQ(std::string(info), "DejaVu Sans,1,0,0,1,0,240,3");
 
     const struct
     {
@@ -135,30 +150,53 @@ TEST(TextFieldCursor, FontInfoReportsAndTakesTheFieldsFont)
         const char* want;
     } cases[] = {
         // Nothing given: nothing changes, and the call still succeeds.
-        {"", "DejaVu Sans,1,1,0,1,0,240,3"},
-        // An installed face is taken; an empty field or -1 keeps its value.
-        {"Arial,,0", "Arial,1,0,0,1,0,240,3"},
-        {"Courier Nowhere,-1,1,1,-1,2,,", "Arial,1,1,1,1,2,240,3"},
+        {"", "DejaVu Sans,1,0,0,1,0,240,3"},
+        // Bold for the line, in its own face and size.
+        {",,1", "DejaVu Sans,1,1,0,1,0,240,3"},
+        // An installed face's record replaces the field's: its plain
+        // effect, no underline; the line keeps its size. An empty field or
+        // -1 keeps its value.
+        {"Arial,,0", "Arial,1,0,0,0,0,240,0"},
+        {"Courier Nowhere,-1,1,1,-1,2,,", "Arial,1,1,1,0,2,240,0"},
         // Values out of their ranges are left.
-        {",,,,3,7,2560,8", "Arial,1,1,1,1,2,240,3"},
-        {",,,,0,0,100,7", "Arial,1,1,1,0,0,100,7"},
+        {",,,,3,7,2560,8", "Arial,1,1,1,0,2,240,0"},
+        {",,,,1,0,100,7", "Arial,1,1,1,1,0,100,7"},
     };
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(cursor.SetFontInfo(0, c.description)) << c.description;
-        ASSERT_TRUE(cursor.GetFontInfo(0, info));
+        ASSERT_TRUE(cursor.SetFontInfo(1, c.description)) << c.description;
+        ASSERT_TRUE(cursor.GetFontInfo(1, info));
         EXPECT_EQ(std::string(info), c.want) << c.description;
     }
-    // The field's runs take the font too, so the text draws in it.
-    ASSERT_FALSE(text->GetRuns().empty());
-    EXPECT_EQ(text->GetRuns().front()->m_font.Size, 100);
-    EXPECT_FALSE(cursor.SetFontInfo(1, "Arial"));
+    // The line's runs take the font, so it draws in it; the first line
+    // keeps its own.
+    ASSERT_EQ(text->GetRuns().size(), 2u);
+    EXPECT_EQ(text->GetRuns().back()->m_font.Size, 100);
+    EXPECT_TRUE(text->GetRuns().back()->m_font.IsBold());
+    ASSERT_TRUE(cursor.GetFontInfo(0, info));
+    EXPECT_EQ(std::string(info), first);
+    EXPECT_FALSE(cursor.SetFontInfo(2, "Arial"));
 }
 
-// A new face brings its list entry's whole description, so a field moved
-// from a Shift-JIS face to a Western one writes Western characters; the
-// name must match the entry exactly.
-TEST(TextFieldCursor, ANewFaceTakesItsListEntrysWholeDescription)
+// A field of an art text takes the font as the object's font change, so
+// its characters are laid out again in it.
+TEST(TextFieldCursor, AnArtTextsFieldIsLaidOutAgainInItsNewFont)
+{
+    CArtObj art;
+    art.m_rect = CRect(0, 0, 2000, 600);
+    art.SetText("Art", 0);
+    art.m_nLayoutDirty = 0;
+    CTextFieldCursor cursor([&] { return std::vector<CTlObj*>{&art}; });
+    ASSERT_TRUE(cursor.SetFontInfo(0, ",,1,1"));
+    EXPECT_TRUE(art.GetFont().IsBold());
+    EXPECT_TRUE(art.GetFont().IsItalic());
+    EXPECT_EQ(art.m_nLayoutDirty, 3);
+}
+
+// A new face brings its list entry's record in place of the field's, so a
+// field moved from a Shift-JIS face to a Western one writes Western
+// characters; the name must match the entry exactly.
+TEST(TextFieldCursor, ANewFaceTakesItsListEntrysRecord)
 {
     FieldLabel label;
     CTextObj* text = label.AddText("Serial");
@@ -167,8 +205,9 @@ TEST(TextFieldCursor, ANewFaceTakesItsListEntrysWholeDescription)
     gothic.lf.lfCharSet = 128;
     gothic.lf.lfPitchAndFamily = 0x31;
     gothic.lf.lfWidth = 40;
+    gothic.Underline = 2;
     gothic.SetSize(180);
-    text->m_font = gothic;
+    FieldLabel::SetLineFont(*text, 0, gothic);
     CTextFieldCursor cursor = label.Cursor();
 
     ASSERT_TRUE(cursor.SetFontInfo(0, "arial"));
@@ -176,14 +215,14 @@ TEST(TextFieldCursor, ANewFaceTakesItsListEntrysWholeDescription)
     EXPECT_EQ(text->GetFont().lf.lfCharSet, 128);
 
     ASSERT_TRUE(cursor.SetFontInfo(0, "Arial"));
-    const FontRecord& now = text->GetFont();
+    const FontRecord& now = text->GetRuns().front()->m_font;
     EXPECT_STREQ(now.lf.lfFaceName, "Arial");
     EXPECT_EQ(now.lf.lfCharSet, 0);
-    EXPECT_EQ(now.lf.lfPitchAndFamily, 0x22);
-    EXPECT_STREQ(now.style, "Regular");
-    // Its own size and width stay.
+    // The entry's underline and width, not the field's; the field's size
+    // stays, as the font change never takes a size of its own.
+    EXPECT_EQ(now.Underline, 0);
+    EXPECT_EQ(now.lf.lfWidth, 0);
     EXPECT_EQ(now.Size, 180);
-    EXPECT_EQ(now.lf.lfWidth, 40);
 }
 
 // The installed-face list is searched by the exact name.

@@ -162,6 +162,39 @@ TEST(TextFontTest, RefreshingResolvesEveryRunAndTheObjectsFontApartFromIt)
     EXPECT_FALSE(text->ApplyRefreshedFont());
 }
 
+// Read back, each run's font was current in turn: the last run's becomes
+// the default, and the font before the caret stays current.
+TEST(TextFontTest, ReadBackTheFontBeforeTheCaretIsCurrentAndTheLastRunsTheDefault)
+{
+    for (const bool caretAtEnd : {true, false})
+    {
+        SCOPED_TRACE(caretAtEnd);
+        auto written = MakeText("Serial\r\nUnit");
+        written->SetSelection(7, 11);
+        written->m_font = Face("Times New Roman", 300);
+        written->ApplyAttributes(0x100);
+        written->m_nCaret = caretAtEnd ? written->m_nCharCount : 0;
+        auto text = Reloaded(*written);
+        EXPECT_STREQ(text->m_font.lf.lfFaceName, caretAtEnd ? "Times New Roman" : "Arial");
+        EXPECT_STREQ(text->m_singleByteDefault.lf.lfFaceName, "Times New Roman");
+    }
+}
+
+// A fitted text is read back in the sizes it was written in: fitted again,
+// one too long for its frame even at the smallest size would be narrowed
+// further on every reading, and a label opened and saved would change each
+// time (the label file fuzz target's seeded mutations found one).
+TEST(TextFontTest, ReadBackAFittedTextKeepsItsStoredSizes)
+{
+    auto written = MakeText("Calibration due");
+    written->SetTextControlMode(2);
+    written->m_rect = CRect(0, 0, 1500, 400);
+    for (const auto& run : written->GetRuns())
+        run->SetCharSize(0, 2000);
+    auto text = Reloaded(*written);
+    EXPECT_EQ(text->GetRuns().front()->m_font.Size, 2000);
+}
+
 TEST(TextFontTest, LoadedLineFontsAndIntervalComeBack)
 {
     auto written = MakeText("Serial\r\nUnit");

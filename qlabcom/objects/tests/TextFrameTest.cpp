@@ -176,6 +176,25 @@ TEST(TextFrameTest, AFixedFrameScalesItsTextIntoANewRectangle)
     EXPECT_EQ(free->GetRuns().front()->m_font.Size, freeBefore);
 }
 
+// A frame too small for the text even at the smallest size still takes its
+// rectangle: the stepping ends once every run is at size 10, whether the
+// rectangle comes from a resize or from an undo putting one back.
+TEST(TextFrameTest, AFrameTooSmallForTheSmallestSizeStillTakesItsRectangle)
+{
+    for (const bool fixed : {true, false})
+    {
+        SCOPED_TRACE(fixed ? "fixed frame" : "scaled frame");
+        auto text = MakeFramed("Calibration due 12/2027, unit 4711", {0, 0, 4000, 400}, 5);
+        if (fixed)
+            text->SetFixedFrame();
+        const CRect tiny(0, 0, 4000, 5);
+        ASSERT_TRUE(text->SetRect(tiny));
+        EXPECT_EQ(text->GetNormalRect(), tiny);
+        for (const auto& run : text->GetRuns())
+            EXPECT_EQ(run->m_font.Size, 10);
+    }
+}
+
 TEST(TextFrameTest, ASideHandleAlongTheLinesStretchesTheCharacters)
 {
     // A scaled frame (fit kind 2): a new rectangle scales by the smaller

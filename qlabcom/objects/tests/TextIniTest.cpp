@@ -1,5 +1,7 @@
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
+#include "objects/TextStatus.h"
+#include "objects/TlObjList.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -141,4 +144,11 @@ TEST(TextObjectIni, TextControlKeysForEveryModeAndInsideATable)
         EXPECT_EQ(keys["TextControl"], "0") << "mode " << mode;
         EXPECT_EQ(keys["TextControl2"], want[mode][1]) << "mode " << mode;
     }
+}
+
+TEST(TextStatus, IsCreatedByNameAndHoldsNothing)
+{
+    EnsureLabelObjectClasses();
+    std::unique_ptr<CObject> made(CRuntimeClass::CreateObject("CTextStatus"));
+    EXPECT_NE(dynamic_cast<CTextStatus*>(made.get()), nullptr);
 }

@@ -5,11 +5,13 @@
 #include "objects/RectObj.h"
 #include "objects/TextObj.h"
 #include "objects/TextPainter.h"
+#include "objects/tests/LabelBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -106,6 +108,33 @@ TEST(TextLayoutTest, ProportionalFittingHalvesTheSizeForTwiceTheTextAndStopsAtTe
     EXPECT_TRUE(Inside(crowded->GetTextBounds(), crowded->GetNormalRect()));
 }
 
+// A fitted line never grows beyond the height it was last laid out in: a
+// text shrunk into its frame keeps that size when a shorter text is set.
+TEST(TextLayoutTest, AShrunkTextKeepsItsSizeForAShorterText)
+{
+    auto text = MakeText("Calibration due December 2027", CRect(0, 0, 2000, 600), 2, 400);
+    const int shrunk = SmallestSize(*text);
+    ASSERT_LT(shrunk, 300);
+    ASSERT_TRUE(text->ReplaceLine("Due", 0));
+    EXPECT_EQ(SmallestSize(*text), shrunk);
+}
+
+// Every layout takes a proportional text's run set to its face's average
+// width in the face's own width, a wrapped one's too.
+TEST(TextLayoutTest, EveryLayoutTakesARunAtItsAverageWidthInItsOwnWidth)
+{
+    for (const int mode : {0, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        auto text = MakeText("alpha bravo", CRect(0, 0, 3000, 600), mode, 200);
+        CTlString& run = *text->GetRuns().front();
+        ASSERT_GT(run.m_nNaturalAveWidth, 0);
+        run.m_font.lf.lfWidth = run.m_nNaturalAveWidth;
+        text->LayOut();
+        EXPECT_EQ(text->GetRuns().front()->m_font.lf.lfWidth, 0);
+    }
+}
+
 TEST(TextLayoutTest, FittingToAHugeFrameHoldsTheSizesItAsksFor)
 {
     // A blank text measures next to nothing, so fitting it across a frame
@@ -181,6 +210,11 @@ TEST(TextLayoutTest, WrappingBreaksAtSpacesAndKeepsTheBreakRules)
     // A closing mark may not begin a line: the break moves one earlier.
     auto marks = MakeText("xxxxxxxxxx,", CRect(0, 0, 1000, 2000), 3, 200);
     EXPECT_EQ(LineTexts(*marks), (std::vector<std::string>{"xxxxxxxxx", "x,"}));
+    // The break is at the earlier of the last possible line end (the
+    // comma) and the last space; the comma may not begin the next line, so
+    // it comes one character earlier still.
+    auto spaced = MakeText("xxxxxxxx ,xx", CRect(0, 0, 1000, 2000), 3, 200);
+    EXPECT_EQ(LineTexts(*spaced), (std::vector<std::string>{"xxxxxxxx", " ,xx"}));
 }
 
 TEST(TextLayoutTest, ALongWordInSeveralFontsBreaksWhereEachLineStopsFitting)
@@ -243,8 +277,9 @@ TEST(TextLayoutTest, SpreadAndJustifiedLinesFillTheirLength)
     EXPECT_LE(run.m_extraAdvances[0] - run.m_extraAdvances[2], 1);
     EXPECT_GE(run.m_extraAdvances[0], run.m_extraAdvances[2]);
 
-    // Justified and wrapped: the inner space takes the spare length, the
-    // space that ends the line takes none; a line with one word keeps it.
+    // Justified and wrapped: the spare length goes to the spaces that
+    // follow another character, the space the line broke at too; a line
+    // with one word keeps it.
     auto justified = MakeText("alpha bravo charlie", CRect(0, 0, 1500, 2000), 3, 200);
     justified->m_nAlignment = 3;
     justified->LayOut();
@@ -252,7 +287,7 @@ TEST(TextLayoutTest, SpreadAndJustifiedLinesFillTheirLength)
     EXPECT_EQ(justified->GetLines()[0].width, 1500);
     const CTlString& first = *justified->GetRuns()[0];
     for (int i = 0; i < static_cast<int>(first.GetSize()); ++i)
-        EXPECT_EQ(first.m_extraAdvances[i] > 0, i == 5) << i;
+        EXPECT_EQ(first.m_extraAdvances[i] > 0, i == 5 || i == 11) << i;
     const CTlString& second = *justified->GetRuns()[1];
     for (int extra : second.m_extraAdvances)
         EXPECT_EQ(extra, 0);
@@ -512,6 +547,46 @@ TEST(TextLayoutTest, NumberRangesCountUpAndDownLikeAnOdometer)
     wide->Notify(-1);
     EXPECT_EQ(run.GetAt(0), 0x8260);
     EXPECT_EQ(run.GetAt(1), 0x8258);
+}
+
+// Number ranges read from a label file lie within the text, so counting a
+// damaged one ends: one starting at INT_MIN counts the characters it holds.
+TEST(TextLayoutTest, StoredNumberRangesAreBoundToTheText)
+{
+    auto written = MakeText("Z99", CRect(0, 0, 3000, 400), 0);
+    written->m_ranges = {{INT_MIN, 3}, {2, INT_MAX}, {3, 1}};
+    const Bytes bytes = StoreLabel([&](CArchive& ar) { written->Serialize(ar); });
+    CTextObj read;
+    LoadLabel(bytes, [&](CArchive& ar) { read.Serialize(ar); });
+    EXPECT_EQ(read.m_ranges, (std::vector<std::pair<int, int>>{{0, 3}, {2, 3}, {3, 3}}));
+    read.m_ranges.resize(1);
+    read.Notify(1); // the carry runs off the front of the text
+    EXPECT_EQ(std::string(read.GetText()), "A00");
+}
+
+// A wrapped text clipped to its frame skips a line whose baseline lies
+// below the frame, even when its top would show.
+TEST(TextLayoutTest, AWrappedLineWhoseBaselineLiesOutsideTheClipIsNotDrawn)
+{
+    auto text = MakeText("alpha bravo", CRect(0, 0, 900, 2000), 3, 200);
+    text->m_bClip = 1;
+    text->LayOut();
+    ASSERT_EQ(LineTexts(*text), (std::vector<std::string>{"alpha ", "bravo"}));
+    const CTlString& first = *text->GetRuns().front();
+    const CTlString& second = *text->GetRuns().back();
+    const int firstBottom = first.m_y + (first.m_nLineHeight - first.m_nAscent);
+    // The frame ends halfway down the second line's ascent.
+    const int bottom = second.m_y - second.m_nAscent / 2;
+    ASSERT_GT(bottom, firstBottom + 20);
+    text->m_rect.bottom = bottom;
+    CImageDC dc(1000, 1000, RGB(255, 255, 255));
+    text->Draw(&dc, 0);
+    dc.Flush();
+    int ink = 0;
+    for (int y = firstBottom + 2; y < bottom; ++y)
+        for (int x = 0; x < 900; ++x)
+            ink += dc.GetDevicePixel(x, y) != RGB(255, 255, 255);
+    EXPECT_EQ(ink, 0);
 }
 
 TEST(TextLayoutTest, DrawingInksInsideTheTextBounds)

@@ -357,6 +357,49 @@ TEST(TextRunMeasure, TheRaisedEffectOutlinesEveryStepOfItsExtrusion)
     EXPECT_GT(raised.bottom, shadow.bottom + 4);
 }
 
+// The shadow's extrusion is the glyph repeated at (j, j) for j from 0 down
+// to minus its depth: it lies up and to the left of the face.
+TEST(TextRunMeasure, TheShadowLiesUpAndToTheLeftOfTheFace)
+{
+    const auto ink = [](int effect)
+    {
+        auto run = MeasuredRun("I", 600, effect);
+        run->m_x = 100;
+        run->m_y = 700;
+        CImageDC dc(900, 900, RGB(255, 255, 255));
+        run->Draw(&dc, 0);
+        dc.Flush();
+        return InkBox(dc);
+    };
+    const CRect face = ink(14610);
+    const CRect shadow = ink(14611);
+    ASSERT_GT(face.Height(), 300);
+    EXPECT_LT(shadow.left, face.left - 4);
+    EXPECT_LT(shadow.top, face.top - 4);
+    EXPECT_NEAR(shadow.right, face.right, 1);
+    EXPECT_NEAR(shadow.bottom, face.bottom, 1);
+}
+
+// A single placed character stands with the middle of its glyph's box on
+// the point, whatever room its advance leaves beside the ink.
+TEST(TextRunMeasure, ACentredGlyphHasTheMiddleOfItsInkOnThePoint)
+{
+    auto run = MeasuredRun("L", 600);
+    run->PlaceBaselineCentre(450, 700, true);
+    CImageDC dc(900, 900, RGB(255, 255, 255));
+    run->Draw(&dc, 0);
+    dc.Flush();
+    const CRect ink = InkBox(dc);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, 450, 2);
+    // Centred by its advance, an L's ink stands right of the point.
+    run->PlaceBaselineCentre(450, 700);
+    CImageDC byAdvance(900, 900, RGB(255, 255, 255));
+    run->Draw(&byAdvance, 0);
+    byAdvance.Flush();
+    const CRect advanceInk = InkBox(byAdvance);
+    EXPECT_GT((advanceInk.left + advanceInk.right) / 2.0, 455);
+}
+
 TEST(TextRunMeasure, InsertedTextPairsTheCodePagesDoubleByteCharacters)
 {
     // "Japan" in code page 932: two characters of two bytes each.

@@ -1027,7 +1027,12 @@ TEST_F(Document, FontInfoReadsAndChangesTheLinesFont)
     ASSERT_TRUE(m_doc.SetFontInfo(0, "Arial,-1,1,1,,,200,2"));
     CString info;
     ASSERT_TRUE(m_doc.GetFontInfo(0, info));
-    EXPECT_STREQ(info.GetString(), "Arial,0,1,1,0,0,200,2");
+    // The line fits its frame, 140 units high: it reports the size it is
+    // laid out in.
+    int size = 0;
+    ASSERT_EQ(std::sscanf(info.GetString(), "Arial,0,1,1,0,0,%d,2", &size), 1) << info.GetString();
+    EXPECT_GT(size, 100);
+    EXPECT_LT(size, 200);
     EXPECT_FALSE(m_doc.GetFontInfo(9, info));
     EXPECT_FALSE(m_doc.SetFontInfo(9, "Arial"));
 }

@@ -37,7 +37,14 @@ TEST_F(LabelContent, ALabelWithAnEmbeddedItemOpensPrintsAndKeepsItsItem)
     std::vector<BYTE> native(700);
     for (size_t i = 0; i < native.size(); ++i)
         native[i] = static_cast<BYTE>(i * 7);
-    WriteLabelWithItem(Path("item.lbl"), native);
+    WriteLabelWithItem(Path("built.lbl"), native);
+    {
+        // A label as the server saves it: a text read back takes its runs'
+        // font, in the size its line was fitted to, as its own font.
+        CTlDoc built;
+        ASSERT_TRUE(built.Open(Path("built.lbl").c_str())) << built.GetLastError().GetString();
+        ASSERT_TRUE(built.Export(0, Path("item.lbl").c_str(), 0));
+    }
     const LabelStreams before = ReadStreams(Path("item.lbl"));
 
     CTlDoc doc;

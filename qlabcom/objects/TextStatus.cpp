@@ -1,0 +1,3 @@
+#include "objects/TextStatus.h"
+
+IMPLEMENT_DYNCREATE(CTextStatus, CObject)
