@@ -271,8 +271,9 @@ ImageBuffer ConvertTo24(ByteView buffer)
     ImageBuffer out = NewDib24(in.width, in.height);
     if (out.size() < 54)
         return {};
-    Put32(out.data() + 38, static_cast<unsigned long>(in.xPelsPerMeter));
-    Put32(out.data() + 42, static_cast<unsigned long>(in.yPelsPerMeter));
+    // Only the size, planes and depth are set: the image size and the
+    // resolution stay 0.
+    Put32(out.data() + kFileHeaderSize + 20, 0);
     const BYTE* table = buffer.data() + in.tableOffset;
     const std::size_t outRow = RowBytes(in.width, 24);
     for (int y = 0; y < in.height; ++y)
@@ -414,7 +415,8 @@ ImageBuffer Normalise(ImageBuffer buffer)
         // through the format change, which judges their palette first.
         CString warning;
         ImageBuffer wide = dibpalette::ChangeFormat(buffer, 24, 0, &warning);
-        if (!warning.IsEmpty())
+        // Only the palette maker's warning is shown; a refusal is silent.
+        if (warning == dibpalette::kStrangeMasks)
             MessageBox(nullptr, warning.GetString(), "Problem?", MB_OK);
         return wide;
     }

@@ -190,8 +190,7 @@ Palette OfDib(ImageBuffer& picture, CString* warning)
     if (layout.bitCount != 24 && !MasksAreRuns(MasksOf(picture, layout)))
     {
         if (warning)
-            *warning = "These DWORD masks look strange!\n\nI'm going to substitute a halftone "
-                       "palette.";
+            *warning = kStrangeMasks;
         return Halftone();
     }
     if (PopularitySwitch())

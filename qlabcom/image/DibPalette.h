@@ -58,4 +58,9 @@ ImageBuffer ReduceToPalette(ByteView picture, const Palette& palette, int bitCou
 // reason.
 ImageBuffer ChangeFormat(ByteView picture, int newBitCount, DWORD newCompression,
                          CString* error = nullptr);
+
+// The text the palette maker gives when a picture's bit-field masks are
+// not three runs of bits (a halftone palette stands in).
+inline constexpr const char* kStrangeMasks =
+    "These DWORD masks look strange!\n\nI'm going to substitute a halftone palette.";
 } // namespace dibpalette

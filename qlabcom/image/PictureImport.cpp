@@ -125,12 +125,13 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
             Refuse(error, "The picture file cannot be read.");
             return {};
         }
-        // Data without the metafile's key is no picture, and no message.
+        // Data without the metafile's key is no picture, and no message;
+        // nor is one whose header states no size it holds (damaged).
         const bool fits =
             code == kWmf ? dib::IsPlaceableMetafile(data) : dib::IsEnhancedMetafile(data);
         if (!fits || dib::StoredSize(data) == 0)
             return {};
-        return ImageBuffer(data.begin(), data.begin() + dib::StoredSize(data));
+        return ImageBuffer(data.begin(), data.end());
     }
     case kBmp:
     case kDib:

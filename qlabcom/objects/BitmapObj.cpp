@@ -264,10 +264,11 @@ void CBitmapObj::Decode()
 
 void CBitmapObj::SetPicture(ImageBuffer picture, std::vector<BYTE> jpeg)
 {
+    // The picture is held whole; the label stores it as long as its own
+    // header states.
     const std::size_t size = dib::StoredSize(picture);
-    if (size > 0)
-        picture.resize(size);
-    SetBlob(picturecodec::Pack(jpeg.empty() ? ByteView(picture) : ByteView(jpeg)));
+    const ByteView stored(picture.data(), size > 0 ? size : picture.size());
+    SetBlob(picturecodec::Pack(jpeg.empty() ? stored : ByteView(jpeg)));
     m_picture = std::move(picture);
     m_jpeg = std::move(jpeg);
     m_effectCache.clear();

@@ -314,9 +314,8 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
 
 void CBitmapObj::DrawMetafile(CDC* dc, const CRect& rect)
 {
-    CRgn region;
-    const bool clipped = MakeClipRegion(dc, rect, region);
-    if (!picturedraw::PlayMetafile(dc, rect, GetPicture(), clipped ? &region : nullptr))
+    // Played into the rectangle; a metafile takes no clipping shape.
+    if (!picturedraw::PlayMetafile(dc, rect, GetPicture(), nullptr))
         DrawPicturePlaceholder(dc, rect);
 }
 

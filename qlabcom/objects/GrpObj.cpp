@@ -28,19 +28,15 @@ void CGrpObj::Serialize(CArchive& ar)
 
 void CGrpObj::AddMember(CTlObj* object)
 {
-    const bool first = m_members.IsEmpty();
     m_members.AddTail(object);
     object->m_pOwner = this;
     if (m_pDoc != nullptr)
         object->SetDocument(m_pDoc);
+    // An empty rectangle takes no part in a union: an empty member leaves
+    // the group as it was.
+    const CRect before = m_rect;
     const CRect r = object->GetNormalRect();
-    if (first)
-    {
-        m_rect = r;
-        return;
-    }
-    m_rect = CRect(std::min(m_rect.left, r.left), std::min(m_rect.top, r.top),
-                   std::max(m_rect.right, r.right), std::max(m_rect.bottom, r.bottom));
+    m_rect.UnionRect(&before, &r);
 }
 
 BOOL CGrpObj::RecalcRect()
@@ -48,16 +44,13 @@ BOOL CGrpObj::RecalcRect()
     if (m_members.IsEmpty())
         return FALSE;
     CRect united;
-    bool first = true;
     for (CTlObj* member : m_members)
     {
         if (auto* group = dynamic_cast<CGrpObj*>(member))
             group->RecalcRect();
+        const CRect soFar = united;
         const CRect r = member->GetNormalRect();
-        united = first ? r
-                       : CRect(std::min(united.left, r.left), std::min(united.top, r.top),
-                               std::max(united.right, r.right), std::max(united.bottom, r.bottom));
-        first = false;
+        united.UnionRect(&soFar, &r);
     }
     if (united == m_rect)
         return FALSE;
@@ -111,11 +104,21 @@ void CGrpObj::SetDocument(ILabelDocument* doc)
 
 CTlObj* CGrpObj::Clone() const
 {
-    // The record carries the members; they only lack the document.
-    CTlObj* copy = CTlObj::Clone();
-    if (copy != nullptr)
-        copy->SetDocument(m_pDoc);
-    return copy;
+    // Member by member: a record would leave out the members that aren't
+    // written (an empty text) and rewrite their older drawing modes.
+    auto copy = std::make_unique<CGrpObj>();
+    copy->CopyBaseFields(*this);
+    copy->m_strGroupName = m_strGroupName;
+    // Appended as they are, so that the copy's rectangle stays the
+    // source's own.
+    for (const CTlObj* member : m_members)
+        if (CTlObj* twin = member->Clone())
+        {
+            copy->m_members.AddTail(twin);
+            twin->m_pOwner = copy.get();
+            twin->SetDocument(m_pDoc);
+        }
+    return copy.release();
 }
 
 namespace
@@ -214,10 +217,10 @@ void CGrpObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
 {
     for (CTlObj* member : m_members)
     {
-        if (!member->IsBound())
-            continue;
-        // A field the document no longer has leaves the member unbound.
-        if (member->m_nMergeField > fields.GetMergeFieldCount())
+        // A field the document no longer has leaves the member unbound;
+        // every other member fills itself, a nested group or table its own
+        // bound members.
+        if (member->IsBound() && member->m_nMergeField > fields.GetMergeFieldCount())
             member->SetMergeField(0);
         else
             member->FillFromMergeField(fields, names);

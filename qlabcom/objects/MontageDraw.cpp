@@ -78,11 +78,7 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
 {
     const CRect rect = GetNormalRect();
     cairo_t* cr = dc ? dc->GetCairoContext() : nullptr;
-    // Asked once a drawing: which face fonts there are.
-    std::array<bool, 5> installed{};
-    for (int number = 1; number <= 4; ++number)
-        installed[static_cast<size_t>(number)] = IsFaceFontInstalled(number);
-    const bool any = installed[1] || installed[2] || installed[3] || installed[4];
+    const bool any = AreFaceFontsInstalled();
     if (m_bChanged)
     {
         // Emptied: the empty picture.
@@ -98,9 +94,10 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
         cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
         cairo_clip(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        // Every part is drawn, also one whose own face is missing: the
+        // font system stands another in for it.
         for (const int part : kDrawOrder)
-            if (installed[static_cast<size_t>(kMontageParts[part].font)])
-                DrawPart(dc, cr, part, rect);
+            DrawPart(dc, cr, part, rect);
         cairo_restore(cr);
     }
     CTlObj::Draw(dc, flags);
@@ -186,15 +183,6 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
             advance += g.advanceX;
         double x = ax;
         double y = ay;
-        if ((info.flags & 8) && !glyphs.empty())
-        {
-            // Centred on its ink: moved by half the difference of the
-            // character's right and left bearings.
-            const GlyphBox box = font->GetGlyphBox(glyphs.front().glyph);
-            const double half = ((advance - box.right) - box.left) / 2;
-            if (part != 1 || std::abs(half * pixelsPerUnit) <= 2)
-                (rotation % 180 > 44 ? y : x) += half;
-        }
         // From the cell's top centre to the glyph's origin on its baseline.
         x += -ux * advance / 2 - uy * fm.ascent;
         y += -uy * advance / 2 + ux * fm.ascent;
@@ -204,6 +192,23 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
                              GetBValue(color) / 255.0);
         cairo_fill(cr);
     };
+    if (info.flags & 8)
+    {
+        // The anchor moves by half the difference of the part character's
+        // right and left bearings; every character drawn there moves with it.
+        const std::vector<ShapedGlyph> glyphs =
+            font->Shape(std::u32string(1, static_cast<char32_t>(0xF000 + code)));
+        if (!glyphs.empty())
+        {
+            double advance = 0;
+            for (const ShapedGlyph& g : glyphs)
+                advance += g.advanceX;
+            const GlyphBox box = font->GetGlyphBox(glyphs.front().glyph);
+            const double half = ((advance - box.right) - box.left) / 2;
+            if (part != 1 || std::abs(half * pixelsPerUnit) <= 2)
+                (rotation % 180 > 44 ? ay : ax) += half;
+        }
+    }
     const COLORREF pen = m_logpen.lopnColor;
     const COLORREF ink = (info.flags & 2) ? dc->GetTextColor() : pen;
     if (info.flags & 1)

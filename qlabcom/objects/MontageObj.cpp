@@ -149,7 +149,7 @@ int CMontageObj::ImportRecord(CFile* file, int version, const BYTE* header)
         m_settings.style = 0;
         m_settings.effects.fill(0);
         if (numbers[11] >= 18)
-            m_settings.effects[2] = static_cast<BYTE>(numbers[11] / 10);
+            m_settings.effects[2] = numbers[11] / 10;
         for (int i = 0; i < kParts; ++i)
             numbers[static_cast<size_t>(i)] =
                 ConvertOlderPartNumber(i, numbers[static_cast<size_t>(i)]);

@@ -71,7 +71,7 @@ void CMontagePanel::LoadDefaults()
     int effects[4] = {};
     ReadNumbers(app->GetProfileString(kMontagePanelSection, "Effect", "0,0,0,0"), effects, 4);
     for (int i = 0; i < 4; ++i)
-        s.effects[i] = static_cast<BYTE>(effects[i]);
+        s.effects[i] = effects[i];
 }
 
 void CMontagePanel::SaveDefaults()

@@ -43,8 +43,8 @@ void MontageSettings::Serialize(CArchive& ar)
             StoreRect(ar, region);
         for (int number : partNumbers)
             ar << static_cast<WORD>(number);
-        for (BYTE effect : effects)
-            ar << effect;
+        for (int effect : effects)
+            ar << static_cast<BYTE>(effect);
         return;
     }
     LoadWord(ar);
@@ -55,6 +55,6 @@ void MontageSettings::Serialize(CArchive& ar)
         region = LoadRect(ar);
     for (int i = 0; i < kParts; ++i)
         partNumbers[i] = BoundPartNumber(i, LoadShort(ar));
-    for (BYTE& effect : effects)
+    for (int& effect : effects)
         effect = LoadByte(ar);
 }

@@ -17,7 +17,8 @@ struct MontageSettings
     int style = 0;
     std::array<CRect, kParts> regions{};
     std::array<int, kParts> partNumbers{};
-    std::array<BYTE, 4> effects{};
+    // Held whole; the record keeps the low byte of each.
+    std::array<int, 4> effects{};
 
     MontageSettings();
     // The part regions a face format starts with (in the 400 x 400 frame).

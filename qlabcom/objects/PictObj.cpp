@@ -1,5 +1,6 @@
 #include "objects/PictObj.h"
 #include "objects/ObjectStrings.h"
+#include "objects/TlDrawTools.h"
 
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
@@ -168,7 +169,11 @@ void CPictObj::Draw(CDC* dc, UINT flags)
         CTlObj::Draw(dc, flags);
         return;
     }
-    const COLORREF colour = (flags & 0x40) ? dc->GetTextColor() : m_logbrush.lbColor;
+    // The colours and raster operation as every object's fills choose
+    // them; the symbols are then filled solid in that colour.
+    CTlDrawTools tools;
+    tools.Select(dc, *this, flags, false);
+    const COLORREF colour = tools.GetFillColour();
     CPen pen(PS_NULL, 1, colour);
     CBrush brush(colour);
     CPen* oldPen = dc->SelectObject(&pen);
@@ -185,6 +190,7 @@ void CPictObj::Draw(CDC* dc, UINT flags)
     dc->SetPolyFillMode(oldFill);
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
+    tools.Restore();
     CTlObj::Draw(dc, flags);
 }
 

@@ -49,12 +49,18 @@ void CPolyObj::Serialize(CArchive& ar)
         ar >> point.x >> point.y;
 }
 
+void CPolyObj::GrowCapacity()
+{
+    if (m_nCapacity <= static_cast<int>(m_points.size()))
+        m_nCapacity = static_cast<int>(m_points.size()) + 10;
+}
+
 void CPolyObj::AddPointAndRecalc(POINT point)
 {
     if (!m_points.empty() && m_points.back().x == point.x && m_points.back().y == point.y)
         return;
+    GrowCapacity();
     m_points.push_back(point);
-    m_nCapacity = std::max(m_nCapacity, static_cast<int>(m_points.size()));
     CRect bounds(m_points.front().x, m_points.front().y, m_points.front().x, m_points.front().y);
     for (const POINT& p : m_points)
     {
@@ -119,11 +125,13 @@ int CPolyObj::ImportPolygonShapes(CFile* file, int version, const BYTE* header, 
     const CRect target = model.m_rect;
     auto emit = [&](const std::vector<POINT>& run)
     {
-        if (run.size() < 2)
-            return; // a single point draws nothing
+        // Two markers in a row hold no list between them.
+        if (run.empty())
+            return;
+        // The attribute groups only: the turn of the record is not among
+        // them, the points are placed as they stand.
         auto poly = std::make_unique<CPolyObj>();
         poly->CopyAttributes(&model, tlattr::kAll);
-        poly->m_nRotation = model.m_nRotation;
         poly->m_nPolyType = 1;
         TakeImportPen(poly->m_logpen, Le16s(block + 2), Le16s(block + 4));
         poly->m_nROP = 9;

@@ -65,6 +65,8 @@ public:
 
 private:
     bool EditsPoints(int mode) const;
+    // A full array grows by 10 points before the next one is added.
+    void GrowCapacity();
     // How far a hit may lie from the shape: the pen, or the arrow heads.
     int HitMargin() const;
 

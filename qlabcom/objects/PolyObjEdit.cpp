@@ -121,8 +121,7 @@ void CPolyObj::RecalcBounds(bool resize)
 
 void CPolyObj::AddPoint(POINT point, ILabelView* view, bool merge)
 {
-    if (m_nCapacity <= static_cast<int>(m_points.size()))
-        m_nCapacity = static_cast<int>(m_points.size()) + 10;
+    GrowCapacity();
     // A shape without points yet takes its first one where it is given.
     if (m_points.empty())
         m_rcPoints = GetNormalRect();
@@ -185,16 +184,18 @@ HandleCursor CPolyObj::GetHandleCursor(int handle) const
         return CTlObj::GetHandleCursor(handle);
     const int i = handle - 1;
     const bool closed = m_nPolyType == 0;
-    const POINT self = m_points[static_cast<size_t>(i)];
+    // The directions as the handles lie on the label.
+    const std::vector<POINT> points = MapPoints(m_rcPoints, GetNormalRect());
+    const POINT self = points[static_cast<size_t>(i)];
     POINT reference;
     if (!closed && i == 0)
-        reference = m_points[1];
+        reference = points[1];
     else if (!closed && i == count - 1)
-        reference = m_points[static_cast<size_t>(count - 2)];
+        reference = points[static_cast<size_t>(count - 2)];
     else
     {
-        const POINT before = m_points[static_cast<size_t>((i + count - 1) % count)];
-        const POINT after = m_points[static_cast<size_t>((i + 1) % count)];
+        const POINT before = points[static_cast<size_t>((i + count - 1) % count)];
+        const POINT after = points[static_cast<size_t>((i + 1) % count)];
         reference = {(before.x + after.x) / 2, (before.y + after.y) / 2};
     }
     const long long dx = self.x - reference.x;

@@ -2,6 +2,7 @@
 
 #include "base/Archive.h"
 #include "objects/RecordIo.h"
+#include "objects/TableObj.h"
 #include "objects/TlObjList.h"
 
 IMPLEMENT_SERIAL(CTableCell, CObject, 0)
@@ -12,6 +13,20 @@ CTableCell::CTableCell(int col, int row, int colSpan, int rowSpan)
 }
 
 CTableCell::~CTableCell() = default;
+
+std::unique_ptr<CTableCell> CTableCell::Copy(CTableObj& table) const
+{
+    auto copy = std::make_unique<CTableCell>(m_nCol, m_nRow, m_nColSpan, m_nRowSpan);
+    copy->m_fill = m_fill;
+    copy->m_pTable = &table;
+    if (m_pContent)
+    {
+        copy->m_pContent.reset(m_pContent->Clone());
+        if (copy->m_pContent)
+            copy->m_pContent->m_pOwner = &table;
+    }
+    return copy;
+}
 
 int& CTableCell::LoadingTableVersion()
 {

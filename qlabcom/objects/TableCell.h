@@ -20,6 +20,9 @@ public:
     ~CTableCell() override;
 
     void Serialize(CArchive& ar) override;
+    // A cell of `table` with this one's place, spans and fill, holding a
+    // clone of this one's content.
+    std::unique_ptr<CTableCell> Copy(CTableObj& table) const;
 
     // The record version of the table being read, for the fill that only
     // newer tables store.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 IMPLEMENT_SERIAL(CTableObj, CTlObj, 0)
 
@@ -133,10 +134,23 @@ void CTableObj::StoreToPanel(UINT mask, int which, CTlPanel* panel) const
 
 CTlObj* CTableObj::Clone() const
 {
-    CTlObj* copy = CTlObj::Clone();
-    if (auto* table = dynamic_cast<CTableObj*>(copy))
-        table->m_nCurrentCell = m_nCurrentCell;
-    return copy;
+    // Cell by cell: a record would rewrite the contents' older drawing
+    // modes and leave out what a content doesn't write.
+    auto copy = std::make_unique<CTableObj>();
+    copy->CopyBaseFields(*this);
+    copy->m_nCols = m_nCols;
+    copy->m_nRows = m_nRows;
+    copy->m_bAutoSize = m_bAutoSize;
+    copy->m_bKeepSize = m_bKeepSize;
+    copy->m_colEdges.Copy(m_colEdges);
+    copy->m_rowEdges.Copy(m_rowEdges);
+    copy->m_colScaled = m_colScaled;
+    copy->m_rowScaled = m_rowScaled;
+    copy->m_nCurrentCell = m_nCurrentCell;
+    copy->m_cells.clear();
+    for (const auto& cell : m_cells)
+        copy->m_cells.push_back(cell->Copy(*copy));
+    return copy.release();
 }
 
 void CTableObj::SetStateByte(BYTE state)
@@ -370,8 +384,16 @@ BOOL CTableObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
 BOOL CTableObj::SetMergeField(int field)
 {
     for (auto& cell : m_cells)
-        if (CTlObj* content = cell->m_pContent.get(); content && content->IsBound())
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr || !content->IsBound())
+            continue;
+        // A field the document no longer has leaves the content unbound.
+        if (m_pDoc != nullptr && content->m_nMergeField > m_pDoc->GetMergeFieldCount())
+            content->SetMergeField(0);
+        else
             content->SetMergeField(field);
+    }
     Layout();
     return TRUE;
 }

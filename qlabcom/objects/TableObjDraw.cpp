@@ -1,5 +1,7 @@
 #include "objects/TableObj.h"
 
+#include "gdi/Bitmap.h"
+
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
 #include "gdi/Pen.h"
@@ -111,7 +113,8 @@ void CTableObj::Draw(CDC* dc, UINT flags)
     ScaleEdges();
     if (QueryState(23) && !(flags & 0x20))
     {
-        // Still waiting for its data: a grey frame just outside.
+        // Still waiting for its data: a halftone frame two pixels wide just
+        // outside.
         CRect device = GetNormalRect();
         dc->LPtoDP(&device);
         device.NormalizeRect();
@@ -120,10 +123,25 @@ void CTableObj::Draw(CDC* dc, UINT flags)
         dc->SetMapMode(MM_TEXT);
         dc->SetWindowOrg(0, 0);
         dc->SetViewportOrg(0, 0);
-        CBrush grey(RGB(128, 128, 128));
-        dc->FrameRect(&device, &grey);
-        device.DeflateRect(1, 1);
-        dc->FrameRect(&device, &grey);
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->SetBkColor(RGB(255, 255, 255));
+        // Every other pixel, in rows padded to 16 bits.
+        static const WORD kChecker[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA,
+                                         0x5555, 0xAAAA, 0x5555, 0xAAAA};
+        BYTE bits[16];
+        for (int row = 0; row < 8; ++row)
+        {
+            bits[row * 2] = static_cast<BYTE>(kChecker[row] >> 8);
+            bits[row * 2 + 1] = static_cast<BYTE>(kChecker[row]);
+        }
+        CBitmap pattern;
+        CBrush halftone;
+        if (pattern.CreateBitmap(8, 8, 1, 1, bits) && halftone.CreatePatternBrush(&pattern))
+        {
+            dc->FrameRect(&device, &halftone);
+            device.DeflateRect(1, 1);
+            dc->FrameRect(&device, &halftone);
+        }
         dc->RestoreDC(saved);
     }
     {

@@ -191,10 +191,19 @@ void CTableObj::FitContents()
         if (content == nullptr)
             continue;
         const CRect area = GetContentArea(*cell);
-        if (dynamic_cast<CTextObj*>(content) == nullptr)
+        auto* text = dynamic_cast<CTextObj*>(content);
+        if (text == nullptr)
+        {
             FitInto(*content, area);
+            continue;
+        }
+        // A text takes the table's AutoSize setting, as a new cell text
+        // does, before it takes the area.
+        if (m_bAutoSize)
+            text->SwitchToAutoSize();
         else
-            content->SetRect(area);
+            text->SetFixedFrame();
+        text->SetRect(area);
     }
 }
 

@@ -74,6 +74,7 @@ void CTlDrawTools::Select(CDC* dc, const CTlObj& object, UINT flags, bool patter
         dc->SetROP2(patterns ? 13 : object.m_nROP);
     }
 
+    m_fillColour = brushColour;
     const DWORD style = object.m_logbrush.lbStyle;
     bool nullBrush =
         !object.SupportsAttributes(tlattr::kBrush) || style == 1 || style == 5 || style == 6;

@@ -24,6 +24,8 @@ public:
     // `patterns` is the pattern switch of the shapes' drawing.
     void Select(CDC* dc, const CTlObj& object, UINT flags, bool patterns);
     void Restore();
+    // The colour the last Select chose for fills.
+    COLORREF GetFillColour() const { return m_fillColour; }
 
     // The pen width after the printers' widening (flag 0x80).
     static int WidenedPenWidth(int width);
@@ -37,6 +39,7 @@ private:
     COLORREF m_savedText = 0;
     COLORREF m_savedBack = 0;
     int m_savedRop = 13;
+    COLORREF m_fillColour = 0;
     CPen m_pen;
     CBrush m_brush;
     CPen* m_pOldPen = nullptr;

@@ -1,4 +1,5 @@
 #include "image/DibBuffer.h"
+#include "image/Bytes.h"
 #include "image/testing/TestPictures.h"
 
 #include "gdi/Bitmap.h"
@@ -81,6 +82,8 @@ TEST(DibBuffer, ConvertsIndexedPicturesTo24Bits)
     one[62] = 0x40; // pixel 1 set
     ImageBuffer four = Make(3, 1, 4, {{0, 0, 0, 0}, {10, 20, 30, 0}}, 2);
     four[62] = 0x01; // pixel 1
+    Put32(&one[38], 100);
+    Put32(&one[42], 200);
     for (const ImageBuffer* p : {&one, &four})
     {
         const ImageBuffer wide = dib::ConvertTo24(*p);
@@ -88,6 +91,9 @@ TEST(DibBuffer, ConvertsIndexedPicturesTo24Bits)
         EXPECT_EQ(Pixel24(wide, 0, 0), 0u);
         EXPECT_EQ(Pixel24(wide, 1, 0), 0x1E140Au);
         EXPECT_EQ(Pixel24(wide, 2, 0), 0u);
+        // Size, planes and depth; every other field of the header is 0.
+        for (const int at : {30, 34, 38, 42, 46, 50})
+            EXPECT_EQ(imagebytes::Le32(&wide[at]), 0u) << at;
     }
 }
 

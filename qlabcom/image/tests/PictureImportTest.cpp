@@ -102,11 +102,16 @@ TEST_F(PictureImport, EachFormatBecomesABitmap)
 
 TEST_F(PictureImport, MetafilesAndFailures)
 {
-    // A placeable metafile is taken as it is, cut to its stated size.
+    // A metafile's copy is the picture, every byte of the file, also past
+    // the size its header states.
     ImageBuffer wmf = dib::BuildPlaceableHeader(100, 50);
     wmf.resize(22 + 18 + 6, 0);
     Put32(&wmf[28], 9);
-    EXPECT_EQ(pictureimport::ImportFile(Write("a.wmf", wmf)).size(), 40u);
+    wmf.back() = 0x5A;
+    EXPECT_EQ(pictureimport::ImportFile(Write("a.wmf", wmf)), wmf);
+    ImageBuffer emf = RedEmf();
+    emf.insert(emf.end(), {1, 2, 3, 4});
+    EXPECT_EQ(pictureimport::ImportFile(Write("a.emf", emf)), emf);
 
     CString error;
     // A plain metafile in a .wmf file: no picture and no message.

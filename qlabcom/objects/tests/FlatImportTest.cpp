@@ -301,11 +301,11 @@ TEST(FlatShapeRecords, RectanglesLinesAndPointListsReadAsStored)
 // width.
 TEST(FlatShapeRecords, PointListsMapFromTheirFrameAsShapesDo)
 {
-    auto pointList =
-        [](int left, int top, int right, int bottom, std::vector<std::pair<int, int>> points)
+    auto pointList = [](int left, int top, int right, int bottom,
+                        std::vector<std::pair<int, int>> points, WORD flags = 0)
     {
         ByteBuilder bytes;
-        bytes.append(FlatCommon(8, 0, 0, {0, 0, 100, 100}))
+        bytes.append(FlatCommon(8, flags, 0, {0, 0, 100, 100}))
             .w(0)
             .w(0)
             .w(4)
@@ -336,6 +336,28 @@ TEST(FlatShapeRecords, PointListsMapFromTheirFrameAsShapesDo)
     EXPECT_EQ(thirds->m_points[0].x, 133);
     EXPECT_EQ(thirds->m_points[1].x, 267);
     EXPECT_EQ(thirds->m_points[1].y, 267);
+
+    // Every list is an object, a single point too; the record's turn (flag
+    // 0x10, 270 degrees) is not among the attributes the lists take, so the
+    // points stand unturned. The array grows by ten points.
+    constexpr int kEnd = 0x7FFF;
+    Imported lists(FlatFileWith(
+        49, {pointList(0, 0, 10, 10, {{5, 5}, {kEnd, kEnd}, {0, 0}, {10, 10}}, 0x10)}));
+    ASSERT_TRUE(lists.import.GetMessage().IsEmpty()) << lists.import.GetMessage().GetString();
+    ASSERT_EQ(lists.Objects().GetCount(), 2);
+    auto* single = lists.At<CPolyObj>(0);
+    auto* diagonal = lists.At<CPolyObj>(1);
+    ASSERT_EQ(single->m_points.size(), 1u);
+    EXPECT_EQ(single->m_points[0].x, 200);
+    for (const CPolyObj* poly : {single, diagonal})
+    {
+        EXPECT_EQ(poly->m_nRotation, 0);
+        EXPECT_EQ(poly->m_nROP, 9);
+        EXPECT_EQ(poly->m_nCapacity, 10);
+    }
+    ASSERT_EQ(diagonal->m_points.size(), 2u);
+    EXPECT_EQ(diagonal->m_points[0].x, 0);
+    EXPECT_EQ(diagonal->m_points[1].y, 400);
 }
 
 TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)

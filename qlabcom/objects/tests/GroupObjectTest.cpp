@@ -1,7 +1,11 @@
 #include "objects/GrpObj.h"
+#include "objects/PolyObj.h"
 #include "objects/RectObj.h"
+#include "objects/TableObj.h"
 #include "objects/TlObjList.h"
+#include "objects/TlPanel.h"
 
+#include "objects/tests/ObjectRecord.h"
 #include "objects/tests/RecordingDocument.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +164,117 @@ TEST(GroupObject, MergeFieldsGoToBoundMembersAndAVanishedFieldUnbinds)
     unbound.AddMember(new CRectObj(CRect(0, 0, 10, 10)));
     EXPECT_FALSE(unbound.SetMergeField(1));
 }
+// A polyline as older files import it: drawn with operation 9 and the
+// first pattern cell, which a record read back would turn into 13 and no
+// fill.
+CPolyObj* ImportedPolyline(int left)
+{
+    auto* poly = new CPolyObj;
+    poly->m_nPolyType = 1;
+    poly->AddPointAndRecalc({left, 0});
+    poly->AddPointAndRecalc({left + 80, 40});
+    poly->m_nROP = 9;
+    poly->m_logbrush = LOGBRUSH{3, 0, 0};
+    return poly;
+}
+
+void ExpectImportedLook(const CTlObj* object)
+{
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->m_nROP, 9);
+    EXPECT_EQ(object->m_logbrush.lbStyle, 3u);
+}
+
+// Undo keeps a copy of the group as it was: the copy holds every member as
+// it stands, also one a file leaves out, at every depth and in tables.
+TEST(GroupObject, ACopyHoldsEveryMemberAsItStands)
+{
+    CTlPanel::ResetPanels();
+    CGrpObj group;
+    group.AddMember(new CRectObj(CRect(0, 0, 100, 50)));
+    group.AddMember(ImportedPolyline(200));
+    auto* inner = new CGrpObj;
+    inner->AddMember(ImportedPolyline(400));
+    group.AddMember(inner);
+    auto* table = new CTableObj;
+    table->m_rect = CRect(0, 100, 300, 200);
+    table->SplitEvenly();
+    table->Layout();
+    table->GetCell(1, 1)->m_pContent.reset(ImportedPolyline(10));
+    table->GetCell(1, 1)->m_pContent->m_pOwner = table;
+    group.AddMember(table);
+    // An empty, unbound member: never written to a file, still a member.
+    auto* empty = new CRectObj(CRect(5, 5, 5, 5));
+    group.m_members.AddTail(empty);
+    empty->m_pOwner = &group;
+    group.m_strGroupName = "Parts";
+
+    std::unique_ptr<CTlObj> copy(group.Clone());
+    auto* copied = dynamic_cast<CGrpObj*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->m_members.GetCount(), 5);
+    EXPECT_EQ(copied->m_strGroupName, CString("Parts"));
+    EXPECT_EQ(copied->m_rect, group.m_rect);
+    ExpectImportedLook(copied->m_members.GetAt(1));
+    auto* innerCopy = dynamic_cast<CGrpObj*>(copied->m_members.GetAt(2));
+    ASSERT_NE(innerCopy, nullptr);
+    EXPECT_EQ(innerCopy->m_pOwner, copied);
+    ExpectImportedLook(innerCopy->m_members.GetAt(0));
+    auto* tableCopy = dynamic_cast<CTableObj*>(copied->m_members.GetAt(3));
+    ASSERT_NE(tableCopy, nullptr);
+    CTlObj* content = tableCopy->GetCell(1, 1)->m_pContent.get();
+    ASSERT_NE(content, table->GetCell(1, 1)->m_pContent.get());
+    ExpectImportedLook(content);
+    EXPECT_EQ(content->m_pOwner, tableCopy);
+    EXPECT_EQ(tableCopy->GetCell(1, 1)->m_pTable, tableCopy);
+    EXPECT_EQ(copied->m_members.GetAt(4)->GetNormalRect(), CRect(5, 5, 5, 5));
+    // Stored, the copy is the source byte for byte.
+    EXPECT_EQ(RecordOf(*copied), RecordOf(group));
+}
+
+// Every member that isn't bound to a vanished field fills itself: a nested
+// group or a table passes the fill on to its own bound members.
+TEST(GroupObject, MergeFillReachesBoundObjectsInNestedGroupsAndTables)
+{
+    CTlPanel::ResetPanels();
+    RecordingDocument document;
+    CGrpObj group;
+    auto* inner = new CGrpObj;
+    auto* deep = new TextMember(CRect(0, 0, 100, 50));
+    deep->m_nMergeField = 1;
+    inner->AddMember(deep);
+    group.AddMember(inner);
+    auto* table = new CTableObj;
+    table->m_rect = CRect(0, 100, 300, 200);
+    table->SplitEvenly();
+    table->Layout();
+    auto* cellText = new TextMember(CRect(0, 0, 40, 20));
+    cellText->m_nMergeField = 2;
+    table->GetCell(1, 1)->m_pContent.reset(cellText);
+    group.AddMember(table);
+
+    group.FillFromMergeField(document, FALSE);
+    EXPECT_EQ(deep->m_texts, std::vector<CString>{CString("data0")});
+    EXPECT_EQ(cellText->m_texts, std::vector<CString>{CString("data1")});
+}
+
+// The group's rectangle is the union of its own and the new member's,
+// where an empty rectangle takes no part.
+TEST(GroupObject, AnEmptyMemberLeavesTheRectangleAsItWas)
+{
+    CGrpObj group;
+    group.AddMember(new CRectObj(CRect(0, 0, 10, 10)));
+    group.AddMember(new CRectObj(CRect(100, 100, 100, 100)));
+    EXPECT_EQ(group.m_rect, CRect(0, 0, 10, 10));
+    group.m_rect = CRect(0, 0, 50, 50);
+    EXPECT_TRUE(group.RecalcRect());
+    EXPECT_EQ(group.m_rect, CRect(0, 0, 10, 10));
+    // A first member on an empty group gives its own rectangle.
+    CGrpObj fresh;
+    fresh.AddMember(new CRectObj(CRect(20, 30, 40, 50)));
+    EXPECT_EQ(fresh.m_rect, CRect(20, 30, 40, 50));
+}
+
 TEST(GroupObject, SwappingExchangesMembersAndFieldsAndReportsEachReplacementAtEveryDepth)
 {
     RecordingDocument document;

@@ -226,5 +226,14 @@ TEST(PictureMetafile, PlayedIntoItsRectangleOverTheBackground)
         dc.Flush();
         EXPECT_EQ(dc.GetDevicePixel(5, 10), RGB(255, 0, 0));
         EXPECT_EQ(dc.GetDevicePixel(35, 10), RGB(0, 128, 0));
+
+        // A clipping shape is no part of a metafile's drawing: the corner
+        // an ellipse would cut away is drawn.
+        bitmap.m_bClipping = 1;
+        bitmap.m_nClipShape = 1;
+        CImageDC clipped(40, 20, RGB(0, 128, 0));
+        bitmap.Draw(&clipped, 0);
+        clipped.Flush();
+        EXPECT_EQ(clipped.GetDevicePixel(1, 1), RGB(255, 0, 0));
     }
 }

@@ -496,6 +496,20 @@ TEST(PictureObjects, OneSymbolIsCentredInTheRectangleInTheObjectsColour)
     single.dc.SetTextColor(RGB(0, 0, 255));
     picture.Draw(&single.dc, 0x40);
     EXPECT_EQ(single.At(130, 105), RGB(0, 0, 255));
+
+    // The fill's colours and operation are chosen as for every object's
+    // fill: one drawn with another operation than copy fills in the
+    // context's background colour there, and the context's colours and
+    // operation come back as they were.
+    picture.m_nROP = 7;
+    SymbolCanvas other;
+    other.dc.SetTextColor(RGB(0, 0, 255));
+    other.dc.SetBkColor(RGB(0, 255, 0));
+    picture.Draw(&other.dc, 0x40);
+    EXPECT_EQ(other.At(130, 105), RGB(0, 255, 0));
+    EXPECT_EQ(other.dc.GetTextColor(), RGB(0, 0, 255));
+    EXPECT_EQ(other.dc.GetBkColor(), RGB(0, 255, 0));
+    EXPECT_EQ(other.dc.GetROP2(), 13);
 }
 
 TEST(PictureObjects, TwoSymbolsAreCombinedInTheRectangle)

@@ -35,6 +35,17 @@ CRect Ink(CPolyObj& poly)
 }
 } // namespace
 
+// A point's cursor follows the direction its handle lies in on the label:
+// a shallow line stretched ten times as high is a diagonal there.
+TEST(PolyShape, HandleCursorsFollowThePointsAsMapped)
+{
+    auto line = Shape(2, {{0, 0}, {100, 10}}, 0);
+    EXPECT_EQ(line->GetHandleCursor(1), HandleCursor::SizeWe);
+    line->m_rect = CRect(0, 0, 100, 100);
+    EXPECT_EQ(line->GetHandleCursor(1), HandleCursor::SizeNwse);
+    EXPECT_EQ(line->GetHandleCursor(2), HandleCursor::SizeNwse);
+}
+
 // Turning a shape turns its points: a line lying across turned a quarter
 // stands upright at full length, and a polyline's corners follow.
 TEST(PolyShape, TurningTurnsThePointsNotTheirScale)
