@@ -541,6 +541,9 @@ TEST_F(AppServicesTest, AnApplicationFolderThatCannotBeMadeIsReported)
     WriteAll(blocked, "a file where the data folder would go");
     const std::string dataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    // No database can be made where no folder can be: the start is the
+    // program's own.
+    m_bFirstStartByTheProgram = true;
     Start();
     ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     ASSERT_GE(Boxes().Count(), 1u);

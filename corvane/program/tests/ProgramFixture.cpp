@@ -159,6 +159,7 @@ void ProgramTest::Start(const std::vector<CString>& arguments)
 
 bool ProgramTest::StartEndsAtOnce(const std::vector<CString>& arguments)
 {
+    MakeTheDatabaseOfAFirstStart();
     m_pApp = std::make_unique<CCorvaneApp>();
     const bool ran = m_pApp->InitInstance(arguments);
     if (ran)

@@ -17,7 +17,19 @@ env HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" 
   "$program" >"$work/out" 2>&1 &
 corvane=$!
 # Shown, and the window manager's answers (frame sizes, maximising) taken in.
-if ! timeout 60 xdotool search --sync --onlyvisible --name " - Corvane$" >/dev/null; then
+# A new user's first start brings the blank database up to date and says so
+# in notices before the window shows: each is answered with Enter, as a user
+# would.
+shown=0
+for _ in $(seq 1 60); do
+  if xdotool search --onlyvisible --name " - Corvane$" >/dev/null 2>&1; then
+    shown=1
+    break
+  fi
+  xdotool key --clearmodifiers Return 2>/dev/null || true
+  sleep 1
+done
+if [ "$shown" != 1 ]; then
   kill "$corvane" 2>/dev/null || true
   cat "$work/out"
   echo "no main window" >&2
