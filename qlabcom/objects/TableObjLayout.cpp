@@ -191,19 +191,10 @@ void CTableObj::FitContents()
         if (content == nullptr)
             continue;
         const CRect area = GetContentArea(*cell);
-        auto* text = dynamic_cast<CTextObj*>(content);
-        if (text == nullptr)
-        {
+        if (dynamic_cast<CTextObj*>(content) == nullptr)
             FitInto(*content, area);
-            continue;
-        }
-        // A text takes the table's AutoSize setting, as a new cell text
-        // does, before it takes the area.
-        if (m_bAutoSize)
-            text->SwitchToAutoSize();
         else
-            text->SetFixedFrame();
-        text->SetRect(area);
+            content->SetRect(area);
     }
 }
 

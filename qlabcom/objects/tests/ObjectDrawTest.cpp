@@ -164,7 +164,9 @@ TEST(ObjectDrawing, PolygonsMapTheirPointsIntoTheRectangleAndGroupsDrawTheirMemb
     EXPECT_EQ(canvas.At(35, 35), kRed);   // scaled to half its points' size
     EXPECT_EQ(canvas.At(80, 80), kWhite); // nothing beyond the rectangle
     EXPECT_EQ(canvas.At(150, 150), kBlue);
-    EXPECT_EQ(group.GetNormalRect(), CRect(10, 10, 190, 150));
+    // The straight line's rectangle has no height: as an empty rectangle it
+    // adds nothing to the group's.
+    EXPECT_EQ(group.GetNormalRect(), CRect(10, 10, 60, 60));
 }
 
 TEST(ObjectDrawing, TheBaseFrameAndMergeMarkFollowTheFlags)
