@@ -86,12 +86,6 @@ CString CClipartObj::GetCategory() const
             .c_str());
 }
 
-BOOL CClipartObj::ReplaceImageFile(const CString&, long, CString& error)
-{
-    error = "A clip-art symbol takes no picture file.";
-    return FALSE;
-}
-
 int CClipartObj::QueryState(int code, int arg, void* out)
 {
     switch (code)

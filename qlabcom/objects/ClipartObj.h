@@ -15,8 +15,6 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2D; }
     void Draw(CDC* dc, UINT flags) override;
-    // A catalogue symbol takes no picture file.
-    BOOL ReplaceImageFile(const CString& path, long mode, CString& error) override;
     CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // Without data the catalogue entry is emptied; no data fills it.

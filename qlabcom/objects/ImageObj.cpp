@@ -234,6 +234,18 @@ BOOL CImageObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
     return CTlObj::FitToRect(rect, mode, anchorHandle);
 }
 
+BOOL CImageObj::MoveBy(int dx, int dy)
+{
+    m_rect.OffsetRect(dx, dy);
+    return TRUE;
+}
+
+BOOL CImageObj::SetRect(const RECT& rect)
+{
+    m_rect = rect;
+    return TRUE;
+}
+
 BOOL CImageObj::SetRotation(int degrees)
 {
     if (degrees == m_nRotation)

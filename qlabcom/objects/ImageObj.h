@@ -48,6 +48,10 @@ public:
     // members. The picture classes copy through their own records.
     CTlObj* Clone() const override;
     UINT SupportsAttributes(UINT) const override { return 0; }
+    // Offsets the rectangle and answers TRUE, also for no offset.
+    BOOL MoveBy(int dx, int dy) override;
+    // Takes the rectangle as it is and answers TRUE, also when unchanged.
+    BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     // A picture fits by its proportions; mode 2 is that fit without an
     // anchor handle.

@@ -24,16 +24,19 @@ POINT CSineObj::GetLevelHandle(int which) const
     const bool arc = m_nStyle != 0;
     const int alongX = which == 1 ? 0 : (arc ? w / 2 : w / 4);
     const int alongY = which == 1 ? 0 : (arc ? h / 2 : h / 4);
+    // The share of the side is cut, as the wave's own base line is.
+    const auto share = [level](int side)
+    { return static_cast<LONG>(static_cast<long long>(level) * side / 100); };
     switch (Turn(m_nRotation))
     {
     case 90:
-        return {r.right - MulDiv(level, w, 100), r.top + alongY};
+        return {r.right - share(w), r.top + alongY};
     case 180:
-        return {r.right - alongX, r.bottom - MulDiv(level, h, 100)};
+        return {r.right - alongX, r.bottom - share(h)};
     case 270:
-        return {r.left + MulDiv(level, w, 100), r.bottom - alongY};
+        return {r.left + share(w), r.bottom - alongY};
     default:
-        return {r.left + alongX, r.top + MulDiv(level, h, 100)};
+        return {r.left + alongX, r.top + share(h)};
     }
 }
 

@@ -544,3 +544,18 @@ TEST(PictureObjects, TwoSymbolsAreCombinedInTheRectangle)
     EXPECT_TRUE(both[90 * 300 + 228]);
     EXPECT_FALSE(both[150 * 300 + 130]);
 }
+
+// An image object takes any rectangle and any offset as it is and says it
+// did, also when nothing changes: the editor's move and size steps count it.
+TEST(ImageObject, TakesEveryMoveAndRectangleAndAnswersTrue)
+{
+    CClipartObj clipart;
+    clipart.m_rect = CRect(10, 20, 110, 220);
+    EXPECT_TRUE(clipart.MoveBy(0, 0));
+    EXPECT_TRUE(clipart.MoveBy(5, -5));
+    EXPECT_EQ(clipart.m_rect, CRect(15, 15, 115, 215));
+    EXPECT_TRUE(clipart.SetRect(CRect(15, 15, 115, 215)));
+    // Taken as it is, not normalised.
+    EXPECT_TRUE(clipart.SetRect(CRect(300, 200, 100, 50)));
+    EXPECT_EQ(clipart.m_rect, CRect(300, 200, 100, 50));
+}

@@ -83,6 +83,14 @@ TEST(WaveLevels, HandlesSitOnTheMeasuringAxis)
         wave.m_bState = 2;
         EXPECT_EQ(wave.GetHandleCursor(1), c.cursor) << c.rotation;
     }
+    // A level between two units is cut toward its measuring edge, not
+    // rounded: half of 7 is 3 from the top, 3 from the bottom.
+    CSineObj thin;
+    Shape(thin, 0, 0, 50, 10);
+    thin.m_rect = CRect(0, 0, 400, 7);
+    EXPECT_EQ(thin.GetHandlePoint(1, 2), CPoint(0, 3));
+    thin.m_nRotation = 180;
+    EXPECT_EQ(thin.GetHandlePoint(1, 2), CPoint(400, 4));
 }
 
 // Moving a level handle sets its level; an arc keeps its levels ten apart
