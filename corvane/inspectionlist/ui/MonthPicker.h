@@ -4,19 +4,16 @@
 // month and a year only. The day of the date it was given is kept, so a
 // bound read from a report file comes back as it was unless it is changed.
 
+#include "ui/MonthYearPicker.h"
+
 #include <wx/datetime.h>
 #include <wx/panel.h>
 
 class wxCheckBox;
-class wxChoice;
-class wxSpinCtrl;
 
 class MonthPicker : public wxPanel
 {
 public:
-    static constexpr int kFirstYear = 1900;
-    static constexpr int kLastYear = 2099;
-
     MonthPicker(wxWindow* parent, int id);
 
     // Shows `date` (today's month when it is not valid); the box is ticked
@@ -28,14 +25,12 @@ public:
     wxDateTime GetDate() const;
 
     wxCheckBox* GetCheck() const { return m_check; }
-    wxChoice* GetMonth() const { return m_month; }
-    wxSpinCtrl* GetYear() const { return m_year; }
+    wxChoice* GetMonth() const { return m_picker->GetMonth(); }
+    wxSpinCtrl* GetYear() const { return m_picker->GetYear(); }
 
 private:
     void EnableFields();
 
     wxCheckBox* m_check = nullptr;
-    wxChoice* m_month = nullptr;
-    wxSpinCtrl* m_year = nullptr;
-    wxDateTime::wxDateTime_t m_day = 1;
+    MonthYearPicker* m_picker = nullptr;
 };
