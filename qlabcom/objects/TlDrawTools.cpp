@@ -45,9 +45,12 @@ void CTlDrawTools::Select(CDC* dc, const CTlObj& object, UINT flags, bool patter
     COLORREF brushColour = object.m_logbrush.lbColor;
     if (flags & kSingleColour)
     {
-        // One colour: the context's own text and background colours.
-        dc->SetROP2((flags & kAndMode) ? 4 : 13);
-        if (copyLike)
+        // One colour: the context's own text and background colours. An
+        // object that reverses what lies below draws in the background
+        // colour, or, in the AND mode, in the text colour inverted.
+        const bool andMode = (flags & kAndMode) != 0;
+        dc->SetROP2(!copyLike && andMode ? 4 : 13);
+        if (copyLike || andMode)
         {
             penColour = brushColour = m_savedText;
         }

@@ -73,6 +73,16 @@ void CTlObj::Reset(BOOL withAttributes)
 
 // ---- the record
 
+int CTlObj::StoredMergeField(const CArchive& ar) const
+{
+    // A binding to a field the document no longer has is written as none:
+    // the reader refuses a number beyond the document's fields.
+    const auto* fields = dynamic_cast<const ILabelMergeFields*>(ar.m_pDocument);
+    if (fields != nullptr && m_nMergeField > fields->GetMergeFieldCount())
+        return 0;
+    return m_nMergeField;
+}
+
 void CTlObj::Serialize(CArchive& ar)
 {
     using namespace labelrecord;
@@ -84,7 +94,7 @@ void CTlObj::Serialize(CArchive& ar)
         StoreBrush(ar, m_logbrush);
         ar << static_cast<DWORD>((m_crBack & 0x00FFFFFF) | kBlockMark);
         ar << static_cast<WORD>(m_nROP) << static_cast<WORD>(m_nRotation);
-        ar << static_cast<DWORD>(m_nMergeField);
+        ar << static_cast<DWORD>(StoredMergeField(ar));
         ar << kBlockLength << static_cast<BYTE>(m_nFlags & 7) << m_nAnchor << m_dwExtra;
         ar << m_strName << CString();
         return;
@@ -417,9 +427,13 @@ BOOL CTlObj::MoveBy(int dx, int dy)
 
 BOOL CTlObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
 {
+    // Only the proportional fit reshapes the rectangle; any other mode
+    // takes it as given, a flipped one included.
+    if (mode != 1)
+        return SetRect(rect);
     CRect target(Normalized(rect));
     const CRect own = GetNormalRect();
-    if (mode == 1 && own.Width() > 0 && own.Height() > 0)
+    if (own.Width() > 0 && own.Height() > 0)
     {
         // The largest rectangle of the object's proportions inside the
         // target; 64-bit products keep large labels exact.
@@ -586,7 +600,7 @@ void CTlObj::StoreToPanel(UINT mask, int which, CTlPanel* panel) const
 
 BOOL CTlObj::CopyAttributes(const CTlObj* from, UINT mask)
 {
-    if (from == nullptr)
+    if (from == nullptr || (mask & tlattr::kAllGroups) == 0)
         return FALSE;
     TakeGroups(mask, from->m_logpen, from->m_logbrush, from->m_crBack, from->m_nROP,
                from->m_nArrowBegin, from->m_nArrowEnd);

@@ -243,6 +243,9 @@ public:
     COleVariant m_varValue;
 
 protected:
+    // The binding as the record holds it: 0 when unbound or when the
+    // document being written has no such field.
+    int StoredMergeField(const CArchive& ar) const;
     // Every field of the common part as the other object holds it.
     void CopyBaseFields(const CTlObj& other);
     // Invalidates `label` (label units) in `view` as the view form of

@@ -33,13 +33,44 @@ TEST(LabelDrawTools, ColoursAndModeFollowTheObjectAndComeBack)
         tools.Select(&dc, object, 0, true);
         EXPECT_EQ(dc.GetTextColor(), RGB(0, 20, 0)); // reversed
         EXPECT_EQ(dc.GetROP2(), 13);                 // the pattern switch copies
-        tools.Select(&dc, object, CTlDrawTools::kSingleColour | CTlDrawTools::kAndMode, false);
-        EXPECT_EQ(dc.GetROP2(), 4);
-        EXPECT_EQ(dc.GetBkColor(), RGB(1, 1, 1));
     }
     EXPECT_EQ(dc.GetTextColor(), RGB(1, 1, 1));
     EXPECT_EQ(dc.GetBkColor(), RGB(2, 2, 2));
     EXPECT_EQ(dc.GetROP2(), 13);
+}
+
+TEST(LabelDrawTools, OneColourDrawingTakesTheContextsColours)
+{
+    // Copy-like objects draw in the text colour with a copying mode; the
+    // others in the background colour with the text colour behind, or, in
+    // the AND mode, in the text colour with the inverting copy.
+    const struct
+    {
+        int rop;
+        UINT flags;
+        int wantRop;
+        COLORREF wantFill;
+        COLORREF wantBack;
+    } cases[] = {
+        {13, CTlDrawTools::kSingleColour, 13, RGB(1, 1, 1), RGB(2, 2, 2)},
+        {9, CTlDrawTools::kSingleColour | CTlDrawTools::kAndMode, 13, RGB(1, 1, 1), RGB(2, 2, 2)},
+        {7, CTlDrawTools::kSingleColour, 13, RGB(2, 2, 2), RGB(1, 1, 1)},
+        {7, CTlDrawTools::kSingleColour | CTlDrawTools::kAndMode, 4, RGB(1, 1, 1), RGB(2, 2, 2)},
+    };
+    for (const auto& c : cases)
+    {
+        CImageDC dc(10, 10);
+        dc.SetTextColor(RGB(1, 1, 1));
+        dc.SetBkColor(RGB(2, 2, 2));
+        CRectObj object;
+        object.m_logbrush = {0, RGB(10, 0, 0), 0};
+        object.m_nROP = c.rop;
+        CTlDrawTools tools;
+        tools.Select(&dc, object, c.flags, false);
+        EXPECT_EQ(dc.GetROP2(), c.wantRop) << c.rop << " " << c.flags;
+        EXPECT_EQ(tools.GetFillColour(), c.wantFill) << c.rop << " " << c.flags;
+        EXPECT_EQ(dc.GetBkColor(), c.wantBack) << c.rop << " " << c.flags;
+    }
 }
 
 TEST(LabelDrawTools, PrinterPensWidenByTheTable)

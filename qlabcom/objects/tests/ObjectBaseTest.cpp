@@ -164,6 +164,30 @@ TEST(LabelObjectBase, MergeIndexIsKeptAndOneBeyondTheDocumentsFieldsRefused)
               });
 }
 
+TEST(LabelObjectBase, ABindingToAFieldTheDocumentLacksIsWrittenAsNone)
+{
+    // The reader refuses a field number beyond the document's fields: such
+    // a binding must not make the saved label unreadable.
+    FakeDocument document;
+    for (const int field : {0, 2, 3})
+    {
+        CTlObj object;
+        object.m_rect = CRect(0, 0, 10, 10);
+        object.m_nMergeField = field;
+        BaseRecord expected;
+        expected.rect = {0, 0, 10, 10};
+        expected.merge = field > 2 ? 0 : field;
+        EXPECT_EQ(StoreLabel(
+                      [&](CArchive& ar)
+                      {
+                          ar.m_pDocument = &document;
+                          object.Serialize(ar);
+                      }),
+                  expected.bytes())
+            << field;
+    }
+}
+
 TEST(LabelObjectBase, ABlockLongerThanTheStreamIsRefused)
 {
     const Bytes bytes = ByteBuilder().append(Head({0, 0, 1, 1}, 0, 1, 0, 0x80000000u, 13)).w(60000);
@@ -243,9 +267,13 @@ TEST(LabelObjectAttributes, PanelsAndObjectsExchangeOnlyTheGroupsBothSupport)
     // A rectangle has no arrows: it takes the defaults for that group.
     CRectObj rect;
     rect.m_nArrowBegin = 3;
-    rect.CopyAttributes(&object, tlattr::kAll);
+    EXPECT_TRUE(rect.CopyAttributes(&object, tlattr::kAll));
     EXPECT_EQ(rect.m_nArrowBegin, 0);
     EXPECT_EQ(rect.m_nROP, 7);
+    // A mask without an exchangeable group copies nothing.
+    rect.m_nROP = 13;
+    EXPECT_FALSE(rect.CopyAttributes(&object, 4 | tlattr::kRotation));
+    EXPECT_EQ(rect.m_nROP, 13);
 
     CTlPanel target;
     object.m_logbrush.lbColor = 0xAA;

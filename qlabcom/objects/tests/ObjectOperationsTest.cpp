@@ -108,7 +108,7 @@ TEST(ObjectOperations, ProportionalFitPlacesTheShapeAtTheAnchorHandle)
         {{0, 0, 100, 50}, 1, 9, {0, 100, 400, 300}}, {{0, 0, 100, 50}, 1, 8, {0, 200, 400, 400}},
         {{0, 0, 100, 50}, 1, 7, {0, 200, 400, 400}}, {{0, 0, 50, 100}, 1, 5, {200, 0, 400, 400}},
         {{0, 0, 50, 100}, 1, 2, {100, 0, 300, 400}}, {{0, 0, 50, 100}, 1, 4, {0, 0, 200, 400}},
-        {{0, 0, 100, 50}, 0, 9, {0, 0, 400, 400}}, // other modes take the rectangle
+        {{0, 0, 100, 50}, 0, 9, {400, 400, 0, 0}}, // other modes take the rectangle as given
         {{0, 0, 0, 50}, 1, 9, {0, 0, 400, 400}},   // no proportions to keep
     };
     for (const Case& c : cases)
