@@ -674,6 +674,9 @@ BOOL CTextObj::Resize(const RECT& rect, ScaleRule rule)
     if (m_pOwner != nullptr && dynamic_cast<CTextObj*>(m_pOwner) == nullptr)
     {
         ScaleInsideOwner();
+        // Typing goes on in the scaled size; reading takes the same font,
+        // so a cell text shrunk into its cell reads back as it was saved.
+        TakeCaretFont();
         return TRUE;
     }
     ScaleIntoArea(rule);
