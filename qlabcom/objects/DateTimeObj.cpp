@@ -283,9 +283,9 @@ CString CDateTimeObj::DescriptionText(UINT options) const
     return "\"" + value + "\"";
 }
 
-BOOL CDateTimeObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
+BOOL CDateTimeObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, IniExportContext& context)
 {
-    if (!CFontObj::WriteIni(enabled, file, section, pageValue))
+    if (!CFontObj::WriteIni(enabled, file, section, context))
         return FALSE;
     const auto write = [&](const char* key, const CString& value)
     { return WritePrivateProfileString(section, key, value.GetString(), file) != 0; };
@@ -295,8 +295,8 @@ BOOL CDateTimeObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageV
                 m_font.GetEffectIndex());
     CString rotation;
     rotation.Format("%d", m_nRotation);
-    return write("Text", DescriptionText(static_cast<UINT>(pageValue))) && write("Font", font) &&
-                   write("Alignment", "") && write("TextControl", "") &&
+    return write("Text", DescriptionText(static_cast<UINT>(context.pageValue))) &&
+                   write("Font", font) && write("Alignment", "") && write("TextControl", "") &&
                    write("CharInterval", "") && write("LineInterval", "") &&
                    write("Rotate", rotation)
                ? TRUE

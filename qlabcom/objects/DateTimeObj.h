@@ -52,7 +52,7 @@ public:
     // The export's context word carries its options: bit 0x100 asks for the
     // generic date and time formats.
     static constexpr UINT kGenericFormats = 0x100;
-    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
+    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, IniExportContext& context) override;
     // A date, time or calendar record of an older flat label file.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     // The quoted "Text" value of the INI description.

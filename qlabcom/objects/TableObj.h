@@ -14,17 +14,6 @@
 #include <utility>
 #include <vector>
 
-// The running section numbers of one INI description of a label: every
-// kind of content counts its own sections.
-struct IniSectionCounters
-{
-    int text = 0;
-    int image = 0;
-    int barcode = 0;
-    int barcode2D = 0;
-    CString previous;
-};
-
 class CTextObj;
 
 // What QueryState(20, 1, out) asks a table: `point` (on the label) goes in,
@@ -113,9 +102,9 @@ public:
     // deleted. Refused for a table whose lines are drawn.
     BOOL Ungroup(CTlObjList& list) override;
     BOOL MoveBy(int dx, int dy) override;
-    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
-    // The contents' descriptions, numbered on from the export's counters.
-    BOOL WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue, IniSectionCounters& counters);
+    // The contents' descriptions, each in a section numbered on from the
+    // export's own counters; the table has no keys of its own.
+    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, IniExportContext& context) override;
 
     // Handle numbers: 9 + i for column line i, m_nCols + 10 + j for row
     // line j, 1024 + (row - 1) * m_nCols + (col - 1) for a cell.

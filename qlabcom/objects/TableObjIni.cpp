@@ -1,13 +1,6 @@
 #include "objects/TableObj.h"
 
-BOOL CTableObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
-{
-    IniSectionCounters counters;
-    return WriteContentsIni(enabled, file, pageValue, counters);
-}
-
-BOOL CTableObj::WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue,
-                                 IniSectionCounters& counters)
+BOOL CTableObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR, IniExportContext& context)
 {
     BOOL ok = TRUE;
     for (const auto& cell : m_cells)
@@ -17,30 +10,30 @@ BOOL CTableObj::WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue,
         if (content == nullptr || content->QueryState(16, 1) != 0)
             continue;
         CString section;
-        switch (content->QueryState(30, pageValue))
+        switch (content->QueryState(30, context.pageValue))
         {
         case 0:
             continue;
         case 1:
-            section.Format("Text%d", ++counters.text);
+            section.Format("Text%d", ++context.text);
             break;
         case 2:
-            section.Format("Image%d", ++counters.image);
+            section.Format("Image%d", ++context.image);
             break;
         case 1024:
-            section.Format("Barcode%d", ++counters.barcode);
+            section.Format("Barcode%d", ++context.barcode);
             break;
         case 1026:
-            section.Format("2DBarcode%d", ++counters.barcode2D);
+            section.Format("2DBarcode%d", ++context.barcode2D);
             break;
         case 4:
             break;
         default:
-            section = counters.previous;
+            section = context.previous;
             break;
         }
-        counters.previous = section;
-        if (!content->WriteIni(enabled, file, section.GetString(), pageValue))
+        context.previous = section;
+        if (!content->WriteIni(enabled, file, section.GetString(), context))
             ok = FALSE;
     }
     return ok;

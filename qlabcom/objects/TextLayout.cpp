@@ -674,6 +674,12 @@ BOOL CTextObj::Resize(const RECT& rect, ScaleRule rule)
     if (m_pOwner != nullptr && dynamic_cast<CTextObj*>(m_pOwner) == nullptr)
     {
         ScaleInsideOwner();
+        // The current font follows the scaled runs as reading sets it (the
+        // last run's, then the one before the caret), so a cell text shrunk
+        // into its cell reads back as it was saved.
+        if (!m_runs.empty())
+            m_font = m_runs.back()->m_font;
+        TakeCaretFont();
         return TRUE;
     }
     ScaleIntoArea(rule);

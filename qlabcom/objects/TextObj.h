@@ -47,7 +47,7 @@ public:
     // The object's keys of a label's INI description: the text with its
     // first number range as a numbering placeholder, the font and the
     // layout settings.
-    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
+    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, IniExportContext& context) override;
     // The "Text" value of that description, quotes included.
     CString DescriptionText() const;
     CTlObjList* GetMembers() override { return &m_children; }

@@ -112,9 +112,9 @@ CString CTextObj::DescriptionText() const
     return "\"" + left + middle + right + "\"";
 }
 
-BOOL CTextObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
+BOOL CTextObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, IniExportContext& context)
 {
-    if (!CFontObj::WriteIni(enabled, file, section, pageValue))
+    if (!CFontObj::WriteIni(enabled, file, section, context))
         return FALSE;
     const auto write = [&](const char* key, const CString& value)
     { return WritePrivateProfileString(section, key, value.GetString(), file) != 0; };

@@ -773,7 +773,7 @@ COLORREF CTlObj::SetColor(int which, COLORREF color)
     return old;
 }
 
-BOOL CTlObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
+BOOL CTlObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, IniExportContext& context)
 {
     if (!enabled)
         return FALSE;
@@ -789,7 +789,7 @@ BOOL CTlObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
                                                                                             : FALSE;
     if (m_nFlags & 1)
         ok &= WritePrivateProfileString(section, "Lock", "1", file) ? TRUE : FALSE;
-    if (QueryState(30, pageValue) != 1)
+    if (QueryState(30, context.pageValue) != 1)
     {
         text.Format("%d", m_nAnchor);
         ok &= WritePrivateProfileString(section, "Anchor", text.GetString(), file) ? TRUE : FALSE;

@@ -70,6 +70,21 @@ enum class HandleCursor
 
 class ILabelView;
 
+// What one INI description of a label carries from object to object: the
+// page value every object is asked with (the export's option bits ride in
+// it) and the running section numbers, one counter for every kind of
+// section, so that a table's contents number on from the sections already
+// written.
+struct IniExportContext
+{
+    int pageValue = 0;
+    int text = 0;
+    int image = 0;
+    int barcode = 0;
+    int barcode2D = 0;
+    CString previous;
+};
+
 class CTlObj : public CObject
 {
     DECLARE_SERIAL(CTlObj)
@@ -170,7 +185,7 @@ public:
     // members' too). Stored data stays as it is.
     virtual void ClearValue() { m_varValue = COleVariant(); }
     // Writes the common keys of the INI description; FALSE when any fails.
-    virtual BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue);
+    virtual BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, IniExportContext& context);
     virtual COLORREF GetColor(int which) const;
     virtual COLORREF SetColor(int which, COLORREF color);
     // Objects with members (groups, tables) hand their list out.

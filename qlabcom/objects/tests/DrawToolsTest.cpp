@@ -94,8 +94,9 @@ TEST(LabelObjectIni, CommonKeysAreWrittenAsTheyApply)
     object.m_strName = "Logo";
     object.m_nFlags = 1;
     object.m_nAnchor = 3;
-    EXPECT_FALSE(object.WriteIni(FALSE, path.c_str(), "Image1", 0));
-    EXPECT_TRUE(object.WriteIni(TRUE, path.c_str(), "Image1", 0));
+    IniExportContext context;
+    EXPECT_FALSE(object.WriteIni(FALSE, path.c_str(), "Image1", context));
+    EXPECT_TRUE(object.WriteIni(TRUE, path.c_str(), "Image1", context));
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

@@ -124,6 +124,16 @@ const Sample kSamples[] = {
          o->Layout();
          return o;
      }},
+    // A pasted text shrunk into a narrow cell of a table without AutoSize.
+    {"CTableObj pasted",
+     [](int i) -> std::unique_ptr<CTlObj>
+     {
+         auto o = Make<CTableObj>(i);
+         o->m_bAutoSize = 0;
+         o->CreateCellText(*o->GetCell(1, 1), "Cylinder 4471-B tested at 300 bar", true);
+         o->Layout();
+         return o;
+     }},
     {"CTextObj", [](int i) -> std::unique_ptr<CTlObj> { return MakeText(i, "TextLine1\r\nTwo"); }},
     {"CArtObj",
      [](int i) -> std::unique_ptr<CTlObj>

@@ -407,7 +407,7 @@ public:
     {
         return code == 30 ? m_kind : CTlObj::QueryState(code, arg, out);
     }
-    BOOL WriteIni(BOOL, LPCSTR, LPCSTR section, int) override
+    BOOL WriteIni(BOOL, LPCSTR, LPCSTR section, IniExportContext&) override
     {
         m_log.push_back(section);
         return m_ok ? TRUE : FALSE;
@@ -751,21 +751,28 @@ TEST(TableIni, EachContentWritesItsOwnNumberedSection)
     // An empty content writes nothing and counts no section.
     table->GetCell(9, 1)->m_pContent = std::make_unique<IniProbe>(1, log, true, true);
 
-    IniSectionCounters counters;
-    counters.text = 4; // sections the export already wrote
-    EXPECT_TRUE(table->WriteContentsIni(TRUE, "x.ini", 0, counters));
+    IniExportContext context;
+    context.text = 4; // sections the export already wrote
+    EXPECT_TRUE(table->WriteIni(TRUE, "x.ini", "Table1", context));
     // Kind 7 reuses the previous section, kind 0 is skipped, kind 4 writes
     // into the empty section.
     EXPECT_EQ(log, (std::vector<std::string>{"Text5", "Image1", "Text6", "Text6", "", "2DBarcode1",
                                              "Barcode1"}));
-    EXPECT_EQ(counters.text, 6);
+    EXPECT_EQ(context.text, 6);
+    // The next table of the same export numbers on.
+    log.clear();
+    auto next = MakeTableAt(1, 1, CRect(0, 0, 100, 100), 0);
+    next->GetCell(1, 1)->m_pContent = std::make_unique<IniProbe>(1024, log);
+    EXPECT_TRUE(next->WriteIni(TRUE, "x.ini", "Table2", context));
+    EXPECT_EQ(log, std::vector<std::string>{"Barcode2"});
 
     // Any content's failed write fails the table's, the rest still write.
     std::vector<std::string> second;
     auto failing = MakeTableAt(2, 1, CRect(0, 0, 200, 100), 0);
     failing->GetCell(1, 1)->m_pContent = std::make_unique<IniProbe>(1, second, false);
     failing->GetCell(2, 1)->m_pContent = std::make_unique<IniProbe>(1, second);
-    EXPECT_FALSE(failing->WriteIni(TRUE, "x.ini", "Table1", 0));
+    IniExportContext fresh;
+    EXPECT_FALSE(failing->WriteIni(TRUE, "x.ini", "Table1", fresh));
     EXPECT_EQ(second, (std::vector<std::string>{"Text1", "Text2"}));
 }
 

@@ -83,6 +83,7 @@ TEST(TextObjectIni, TextValueQuotesEscapesAndMarksTheFirstNumberRange)
 TEST(TextObjectIni, EveryKeyIsWrittenAndAnEmptyTextWritesNoTextKey)
 {
     IniFile file;
+    IniExportContext context;
     auto object = MakeText("");
     object->m_nAlignment = 2;
     object->m_nCharInterval = 12;
@@ -90,7 +91,7 @@ TEST(TextObjectIni, EveryKeyIsWrittenAndAnEmptyTextWritesNoTextKey)
     object->m_nRotation = 90;
     object->m_nVerticalAlignment = 1;
     object->m_font.Underline = 1;
-    ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", 0));
+    ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", context));
     auto keys = file.Keys();
     EXPECT_EQ(keys.count("Text"), 0u);
     EXPECT_EQ(keys["Alignment"], "2");
@@ -106,9 +107,9 @@ TEST(TextObjectIni, EveryKeyIsWrittenAndAnEmptyTextWritesNoTextKey)
     EXPECT_EQ(keys["Font"], font.GetString());
 
     object->SetPlainText("Serial");
-    ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", 0));
+    ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", context));
     EXPECT_EQ(file.Keys()["Text"], "\"Serial\"");
-    EXPECT_FALSE(object->WriteIni(FALSE, file.Path(), "Text1", 0));
+    EXPECT_FALSE(object->WriteIni(FALSE, file.Path(), "Text1", context));
 }
 
 // A prompt holds characters that read as nothing: its "Text" key is
@@ -116,9 +117,10 @@ TEST(TextObjectIni, EveryKeyIsWrittenAndAnEmptyTextWritesNoTextKey)
 TEST(TextObjectIni, APromptWritesAnEmptyQuotedText)
 {
     IniFile file;
+    IniExportContext context;
     auto object = MakeText("Type the serial here");
     object->m_bPrompt = 1;
-    ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", 0));
+    ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", context));
     EXPECT_EQ(file.Keys()["Text"], "\"\"");
 }
 
@@ -127,19 +129,20 @@ TEST(TextObjectIni, TextControlKeysForEveryModeAndInsideATable)
     const char* want[8][2] = {{"1", "4"}, {"2", "5"}, {"0", "0"}, {"0", "2"},
                               {"0", "0"}, {"0", "3"}, {"0", "1"}, {"0", "1"}};
     IniFile file;
+    IniExportContext context;
     CTableObj table;
     for (int mode = 0; mode < 8; ++mode)
     {
         auto object = MakeText("x");
         object->SetTextControlMode(mode);
-        ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", 0));
+        ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", context));
         auto keys = file.Keys();
         EXPECT_EQ(keys["TextControl"], want[mode][0]) << "mode " << mode;
         EXPECT_EQ(keys["TextControl2"], want[mode][1]) << "mode " << mode;
 
         // In a table cell the first key is always 0.
         object->m_pOwner = &table;
-        ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", 0));
+        ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", context));
         keys = file.Keys();
         EXPECT_EQ(keys["TextControl"], "0") << "mode " << mode;
         EXPECT_EQ(keys["TextControl2"], want[mode][1]) << "mode " << mode;
