@@ -377,7 +377,7 @@ BOOL CTableObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
     if (mode == 1)
         return CTlObj::FitToRect(rect, mode, anchorHandle);
     if (mode == 2)
-        return FitGridToRect(rect, anchorHandle);
+        return FitGridToRect(rect);
     return SetRect(rect);
 }
 
@@ -504,7 +504,8 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
         SplitEvenly();
         RebuildCells();
     }
-    Layout();
+    // The new texts take the cells' areas as the edges stand now.
+    ScaleEdges();
     for (int row = 0; row < reader.GetLineCount(); ++row)
         for (int col = 0; col < reader.GetColumnCount(); ++col)
         {

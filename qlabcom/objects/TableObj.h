@@ -63,10 +63,9 @@ public:
     // the rectangle in proportion, the contents keep their own sizes and
     // are placed in their stretched cells, and a column or row only grows
     // where what it holds no longer fits; the rectangle is worked out from
-    // the edges again from the corner the table's turn starts from, then
-    // moved so that the anchor handle (1-8) stays where it is on `rect`.
+    // the edges again from the corner the table's turn starts from.
     // Contents are never shrunk, so the table is never smaller than they.
-    BOOL FitGridToRect(const RECT& rect, int anchorHandle);
+    BOOL FitGridToRect(const RECT& rect);
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const override;

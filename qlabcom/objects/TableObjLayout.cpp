@@ -344,11 +344,9 @@ void CTableObj::AdoptScaledEdges()
         m_rowEdges[i] = static_cast<DWORD>(std::max(0, m_rowScaled[i]));
 }
 
-BOOL CTableObj::FitGridToRect(const RECT& rect, int anchorHandle)
+BOOL CTableObj::FitGridToRect(const RECT& rect)
 {
-    const CRect asked = Normalized(rect);
-    m_rect = asked;
-    const POINT anchor = CTlObj::GetHandlePoint(anchorHandle, 0);
+    m_rect = Normalized(rect);
     PlaceContents();
     const CRect inset = GetInsetRect();
     if (inset.Width() > 0 && inset.Height() > 0)
@@ -357,11 +355,6 @@ BOOL CTableObj::FitGridToRect(const RECT& rect, int anchorHandle)
         SizeEdges(true, SizeMode::Grow);
         SizeEdges(false, SizeMode::Grow);
         RectFromEdges();
-    }
-    if (anchorHandle >= 1 && anchorHandle <= 8)
-    {
-        const POINT now = CTlObj::GetHandlePoint(anchorHandle, 0);
-        m_rect.OffsetRect(anchor.x - now.x, anchor.y - now.y);
     }
     PlaceContents();
     return TRUE;

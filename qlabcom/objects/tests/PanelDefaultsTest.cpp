@@ -69,3 +69,19 @@ TEST_F(PanelDefaults, BaseAndTablePanelsWriteTheirDefaultsBackAndReadThemAgain)
     EXPECT_EQ(again.m_nNumRow, 2);
     EXPECT_EQ(again.m_nKeepSize, 0);
 }
+
+TEST_F(PanelDefaults, AColourWithFewerThanThreeNumbersKeepsTheDefaultsRemainingParts)
+{
+    m_app->WriteProfileString("Objects", "PenColor", "10");
+    m_app->WriteProfileString("Objects", "BkColor", "10,20");
+    m_app->WriteProfileString("Objects", "BrushColor", "");
+    m_app->WriteProfileInt("Objects", "PenWidth", 7);
+    CTlPanel panel;
+    panel.LoadDefaults();
+    EXPECT_EQ(panel.m_logpen.lopnColor, RGB(10, 0, 0));
+    EXPECT_EQ(panel.m_crBack, RGB(10, 20, 255));
+    EXPECT_EQ(panel.m_logbrush.lbColor, RGB(0, 0, 0));
+    // One width in the profile stands for both.
+    EXPECT_EQ(panel.m_logpen.lopnWidth.x, 7);
+    EXPECT_EQ(panel.m_logpen.lopnWidth.y, 7);
+}

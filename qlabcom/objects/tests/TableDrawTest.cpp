@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline void PrintTo(const CRect& r, std::ostream* os)
@@ -792,9 +794,9 @@ TEST(TableFit, ByEdgesStretchesTheGridAndNeverShrinksWhatTheCellsHold)
         // plus one (81), the second keeps its 30 after it (110); the rows
         // likewise (31, then 40). The table grows from its top-left corner.
         {"smaller", CRect(10, 10, 70, 30), 0, CRect(10, 10, 10 + 111, 10 + 41)},
-        // Anchored at the bottom-right handle, the grown table keeps that
-        // corner where the rectangle put it.
-        {"anchored", CRect(10, 10, 70, 30), 8, CRect(70 - 111, 30 - 41, 70, 30)},
+        // An anchor handle changes nothing: the grown table still starts
+        // from the corner its turn starts from.
+        {"anchored", CRect(10, 10, 70, 30), 8, CRect(10, 10, 10 + 111, 10 + 41)},
     };
     for (const auto& c : cases)
     {
@@ -822,6 +824,41 @@ TEST(TableFit, ByEdgesStretchesTheGridAndNeverShrinksWhatTheCellsHold)
     reference->SetRect(CRect(0, 0, 300, 150));
     EXPECT_EQ(table->GetNormalRect(), reference->GetNormalRect());
     EXPECT_EQ(EdgesOf(table->m_colEdges), EdgesOf(reference->m_colEdges));
+}
+
+TEST(TableCells, ANewGridDropsCoveredAndOutlyingCellsAndFillsFreePositions)
+{
+    auto table = MakeTableAt(3, 2, CRect(0, 0, 300, 200), 0);
+    // Cell (1, 1) now spans two columns: its neighbour (2, 1) is covered.
+    table->GetCell(1, 1)->m_nColSpan = 2;
+    table->GetCell(3, 2)->m_pContent = std::make_unique<FixedContent>(10, 10);
+    const auto positions = [&table]
+    {
+        std::vector<std::pair<int, int>> at;
+        for (const auto& cell : table->GetCells())
+            at.emplace_back(cell->m_nCol, cell->m_nRow);
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+
+    table->m_nCols = 2;
+    table->RebuildCells();
+    EXPECT_EQ(positions(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 2}}));
+
+    // Growing again: the span still covers (2, 1); every other position
+    // gets an empty 1 x 1 cell.
+    table->m_nCols = 4;
+    table->RebuildCells();
+    EXPECT_EQ(positions(), (std::vector<std::pair<int, int>>{
+                               {1, 1}, {1, 2}, {2, 2}, {3, 1}, {3, 2}, {4, 1}, {4, 2}}));
+    for (int col : {3, 4})
+    {
+        const CTableCell* cell = table->GetCell(col, 2);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->m_pContent, nullptr);
+        EXPECT_EQ(cell->m_nColSpan, 1);
+        EXPECT_EQ(cell->m_nRowSpan, 1);
+    }
 }
 
 TEST(TableAttributes, GridAndFlagsTravelBetweenTablesAndPanelsAndCopiesKeepTheirCells)
