@@ -450,31 +450,33 @@ BOOL CBitmapObj::SetRotation(int degrees)
     if (degrees == m_nRotation)
         return FALSE;
     const ImageBuffer& picture = GetPicture();
-    if (dib::KindOf(picture) != dib::kBitmap)
+    // Only a bitmap's pixels turn; every kind's rectangles turn alike, so a
+    // clipped metafile's window stays on its picture.
+    const bool bitmap = dib::KindOf(picture) == dib::kBitmap;
+    ImageBuffer turned;
+    if (bitmap)
     {
-        CImageObj::SetRotation(degrees);
-        if (!m_bClipping)
-            m_pictureRect = GetNormalRect();
-        return TRUE;
+        turned = dib::RotateDib(picture, degrees, m_nRotation);
+        if (turned.empty())
+            return FALSE;
     }
-    ImageBuffer turned = dib::RotateDib(picture, degrees, m_nRotation);
-    if (turned.empty())
-        return FALSE;
     const int d = degrees - m_nRotation;
     const SIZE extent = dib::PictureExtent(picture);
-    const SIZE newExtent = dib::PictureExtent(turned);
     const CRect frame(0, 0, extent.cx, extent.cy);
     const CRect turnedFrame = Normalized(TurnRect(frame, frame.CenterPoint(), d));
     m_pictureRect = Normalized(TurnRect(PictureRect(), GetNormalRect().CenterPoint(), d));
     CRect crop = Normalized(TurnRect(Normalized(m_cropRect), frame.CenterPoint(), d));
     crop.OffsetRect(-turnedFrame.left, -turnedFrame.top);
     m_cropRect = crop;
+    // The crop lies in the turned frame: a turned bitmap's own extent, and
+    // for a metafile, whose extent stays, the frame it would have turned.
     m_rect = m_bClipping
-                 ? CImageObj::CropMap(CRect(0, 0, newExtent.cx, newExtent.cy), m_pictureRect, crop)
+                 ? CImageObj::CropMap(CRect(0, 0, turnedFrame.Width(), turnedFrame.Height()),
+                                      m_pictureRect, crop)
                  : m_pictureRect;
-    if (m_jpeg.empty())
+    if (bitmap && m_jpeg.empty())
         SetPicture(std::move(turned));
-    else
+    else if (bitmap)
     {
         // A JPEG picture is stored as its file and turned again on loading.
         m_picture = std::move(turned);

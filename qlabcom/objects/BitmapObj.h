@@ -135,8 +135,8 @@ public:
     // bitmap's GDI object is deleted in every case. FALSE, with the object
     // unchanged, when the bitmap holds no picture.
     BOOL SetFromBitmap(CBitmap& bitmap, const RECT& rect);
-    // Writes a bitmap picture to `path`: as PNG, JPEG or GIF when the name
-    // ends so, else the bitmap file as it is held. The file appears whole
+    // Writes a bitmap picture to `path` as the bitmap file it is held as,
+    // whatever the name ends in. The file appears whole
     // or not at all, so a failed save leaves an earlier file as it was.
     // FALSE, with the reason, for a metafile, no picture or a file error.
     BOOL SavePicture(const CString& path, CString& error);

@@ -757,6 +757,77 @@ TEST(BitmapAttributes, PictureSettingsAndTurning)
     EXPECT_EQ(metafile.SupportsAttributes(tlattr::kAll), 0x0Au);
 }
 
+// Turning a picture object: a bitmap's pixels turn with it; the picture
+// rectangle turns about the object's centre and the crop into the turned
+// picture's frame, and a clipped object keeps its window over the same part.
+TEST(BitmapTurning, PictureCropAndWindowTurnTogether)
+{
+    CDib wide;
+    wide.Create(4, 2, 24);
+    struct Case
+    {
+        const char* name;
+        WORD clipping;
+        CRect rect, picture, crop;
+        CRect turnedRect, turnedPicture, turnedCrop;
+    };
+    const Case cases[] = {
+        {"whole",
+         0,
+         {100, 100, 300, 200},
+         {100, 100, 300, 200},
+         {0, 0, 4, 2},
+         {150, 50, 250, 250},
+         {150, 50, 250, 250},
+         {0, 0, 2, 4}},
+        {"middle columns shown",
+         1,
+         {100, 0, 300, 200},
+         {0, 0, 400, 200},
+         {1, 0, 3, 2},
+         {100, 0, 300, 200},
+         {100, -100, 300, 300},
+         {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        CBitmapObj bitmap;
+        bitmap.SetPicture(dib::FromDib(wide));
+        bitmap.m_bClipping = c.clipping;
+        bitmap.m_rect = c.rect;
+        bitmap.m_pictureRect = c.picture;
+        bitmap.m_cropRect = c.crop;
+        EXPECT_FALSE(bitmap.SetRotation(0)) << c.name << ": the angle it has";
+        ASSERT_TRUE(bitmap.SetRotation(90)) << c.name;
+        EXPECT_EQ(dib::PictureExtent(bitmap.GetPicture()).cx, 2) << c.name;
+        EXPECT_EQ(CRect(bitmap.m_rect), c.turnedRect) << c.name;
+        EXPECT_EQ(bitmap.m_pictureRect, c.turnedPicture) << c.name;
+        EXPECT_EQ(bitmap.m_cropRect, c.turnedCrop) << c.name;
+        EXPECT_EQ(bitmap.m_nRotation, 90) << c.name;
+    }
+
+    // A metafile's own drawing does not turn, but its rectangles do: a
+    // clipped one turned about its window's centre keeps the window on
+    // its picture.
+    CBitmapObj metafile;
+    metafile.SetPicture(testpictures::RedWmf());
+    const SIZE extent = dib::PictureExtent(metafile.GetPicture());
+    metafile.m_bClipping = 1;
+    metafile.m_rect = CRect(0, 0, 200, 200);
+    metafile.m_pictureRect = CRect(0, 0, 400, 200);
+    metafile.m_cropRect = CRect(0, 0, extent.cx / 2, extent.cy);
+    const ImageBuffer before = metafile.GetPicture();
+    ASSERT_TRUE(metafile.SetRotation(90));
+    EXPECT_EQ(metafile.GetPicture(), before);
+    CRect turned(CTlObj::TurnRect(CRect(0, 0, 400, 200), CPoint(100, 100), 90));
+    turned.NormalizeRect();
+    EXPECT_EQ(metafile.m_pictureRect, turned);
+    CRect shown;
+    shown.IntersectRect(&metafile.m_rect, &metafile.m_pictureRect);
+    EXPECT_EQ(shown, CRect(metafile.m_rect)) << "the window lies on the picture";
+    EXPECT_EQ(metafile.m_nRotation, 90);
+}
+
 TEST(BitmapReplace, FittedPictureKeepsItsAnchorInTheLoadedFrame)
 {
     const auto path = std::filesystem::temp_directory_path() /
