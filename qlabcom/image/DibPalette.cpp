@@ -327,6 +327,12 @@ ImageBuffer ChangeFormat(ByteView picture, int newBitCount, DWORD newCompression
     }
     if (newCompression == dib::kCompressionRle4 || newCompression == dib::kCompressionRle8)
         return dib::EncodeRunLength(out);
+    // The changed picture states the size of its rows, as a picture read
+    // back from a device bitmap does.
+    dib::Layout made;
+    if (dib::ReadLayout(out, made))
+        imagebytes::Put32(out.data() + dib::kFileHeaderSize + 20,
+                          static_cast<unsigned long>(made.pixelBytes));
     return out;
 }
 

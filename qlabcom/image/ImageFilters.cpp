@@ -2,6 +2,9 @@
 
 #include "image/Bytes.h"
 
+#include "gdi/GdiConstants.h"
+#include "gdi/SysColors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,9 +23,6 @@ constexpr BYTE kDither[3][4][4] = {
     {{8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}},
     {{184, 72, 104, 152}, {200, 8, 40, 232}, {120, 136, 168, 88}, {56, 248, 216, 24}},
     {{8, 40, 136, 232}, {104, 72, 168, 200}, {152, 248, 24, 56}, {184, 216, 120, 88}}};
-
-// The system's button-face colour (blue, green, red).
-constexpr BYTE kButtonFace[3] = {240, 240, 240};
 
 BYTE ContrastByte(int c, double x)
 {
@@ -198,7 +198,7 @@ ImageBuffer PhotoFilter(ByteView picture, const PhotoRow& row)
     const unsigned long long n = static_cast<unsigned long long>(rw) * rh * 3;
     const PhotoLevels levels = MeasurePhotoLevels(histogram, n, row);
     if (levels.copy)
-        return out;
+        return ImageBuffer(picture.begin(), picture.end());
     BYTE map[256];
     for (int v = 0; v < 256; ++v)
         map[v] = static_cast<BYTE>(std::min(MapPhotoLevel(v, levels, row.mid) + row.lift, 255));
@@ -253,6 +253,8 @@ ImageBuffer PhotoEffect(ByteView picture, RECT rect, int photoIndex)
     const ImageBuffer filtered = PhotoFilter(cut, PhotoTableRow(photoIndex));
     if (filtered.empty())
         return {};
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const BYTE buttonFace[3] = {GetBValue(face), GetGValue(face), GetRValue(face)};
     BYTE* target = out.data() + 54;
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x)
@@ -263,7 +265,7 @@ ImageBuffer PhotoEffect(ByteView picture, RECT rect, int photoIndex)
             if (cx >= 0 && cy >= 0 && cx < cw && cy < ch)
                 std::memcpy(p, at(const_cast<BYTE*>(filtered.data()) + 54, cutRow, ch, cx, cy), 3);
             else
-                std::memcpy(p, kButtonFace, 3);
+                std::memcpy(p, buttonFace, 3);
         }
     return out;
 }

@@ -195,6 +195,8 @@ TEST(DibBuffer, NormaliseTurnsRunLengthPicturesInto24Bits)
     ASSERT_TRUE(dib::ReadLayout(wide, l));
     EXPECT_TRUE(dib::IsPlain(l));
     EXPECT_EQ(l.bitCount, 24);
+    // As read back from a device bitmap: the header states the pixel bytes.
+    EXPECT_EQ(imagebytes::Le32(&wide[34]), 8u * 2);
     EXPECT_EQ(Pixel24(wide, 0, 0), 0xFF0000u);
     EXPECT_EQ(Pixel24(wide, 1, 0), 0x0000FFu);
     EXPECT_EQ(Pixel24(wide, 0, 1), 0x0000FFu);

@@ -195,8 +195,14 @@ TEST(DibPalette, ChangeFormat)
 {
     ImageBuffer indexed = Make(3, 2, 8, {{0, 0, 255, 0}, {255, 0, 0, 0}}, 2);
     indexed[indexed.size() - 1] = 1;
-    EXPECT_EQ(ChangeFormat(indexed, 24, 0), dib::ConvertTo24(indexed));
-    EXPECT_EQ(ChangeFormat(indexed, 0, 0), indexed);
+    // The changed picture is the plain conversion whose header states its
+    // pixel bytes (rows of 12 bytes, 8 for the indexed one).
+    ImageBuffer wide24 = dib::ConvertTo24(indexed);
+    testpictures::Put32(&wide24[34], 12 * 2);
+    EXPECT_EQ(ChangeFormat(indexed, 24, 0), wide24);
+    ImageBuffer same = indexed;
+    testpictures::Put32(&same[34], 4 * 2);
+    EXPECT_EQ(ChangeFormat(indexed, 0, 0), same);
 
     // 24 bits to 8 through the halftone palette: pure red is entry 7.
     ImageBuffer wide = Make(1, 1, 24);

@@ -2,6 +2,9 @@
 #include "image/Resample.h"
 #include "image/testing/TestPictures.h"
 
+#include "gdi/GdiConstants.h"
+#include "gdi/SysColors.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -82,13 +85,16 @@ TEST(ImageFilters, PhotoLevelsOfTheWorkedExample)
 
 TEST(ImageFilters, PhotoFilterLeavesAFlatPictureAsItIs)
 {
+    // A flat picture comes back byte for byte, its own header included
+    // (a resolution, an image size of 0).
     ImageBuffer flat = Make(8, 8, 24);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             SetPixel24(flat, x, y, 0x666666);
+    Put32(&flat[38], 2835);
+    Put32(&flat[42], 2835);
     const ImageBuffer out = PhotoFilter(flat, PhotoTableRow(4));
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(Pixel24(out, 3, 3), 0x666666u);
+    EXPECT_EQ(out, flat);
 
     // A ramp is stretched, lifted and turned grey.
     ImageBuffer ramp = Make(16, 16, 24);
@@ -110,6 +116,14 @@ TEST(ImageFilters, PhotoEffectFillsOutsideTheCropWithButtonFace)
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(Pixel24(out, 0, 0), 0xF0F0F0u);
     EXPECT_EQ(Pixel24(out, 5, 5), 0u); // a flat cut-out comes back unchanged
+
+    // The surround is the system's button-face colour as it stands.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    SetSysColorValue(COLOR_BTNFACE, RGB(0x12, 0x34, 0x56));
+    const ImageBuffer tinted = PhotoEffect(picture, RECT{4, 4, 6, 6}, 4);
+    SetSysColorValue(COLOR_BTNFACE, face);
+    ASSERT_FALSE(tinted.empty());
+    EXPECT_EQ(Pixel24(tinted, 0, 0), 0x123456u);
 }
 
 TEST(ImageFilters, PhotoEffectCutsADamagedCropAtThePicture)
