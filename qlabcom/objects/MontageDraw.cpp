@@ -91,8 +91,6 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
     {
         cairo_save(cr);
         TransformToLogical(dc, cr);
-        cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
-        cairo_clip(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         // Every part is drawn, also one whose own face is missing: the
         // font system stands another in for it.
@@ -174,7 +172,9 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
     const double turn = rotation * 3.14159265358979323846 / 180.0;
     const double ux = std::cos(turn);
     const double uy = std::sin(turn);
-    const auto drawCode = [&](int c, COLORREF color)
+    // Only the part's own character is cut at the object's rectangle; the
+    // underlay beneath it is not.
+    const auto drawCode = [&](int c, COLORREF color, bool clipped = false)
     {
         const std::vector<ShapedGlyph> glyphs =
             font->Shape(std::u32string(1, static_cast<char32_t>(0xF000 + (c & 0xFF))));
@@ -186,11 +186,18 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
         // From the cell's top centre to the glyph's origin on its baseline.
         x += -ux * advance / 2 - uy * fm.ascent;
         y += -uy * advance / 2 + ux * fm.ascent;
+        cairo_save(cr);
+        if (clipped)
+        {
+            cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+            cairo_clip(cr);
+        }
         cairo_new_path(cr);
         font->AppendPath(cr, glyphs, x, y);
         cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
                              GetBValue(color) / 255.0);
         cairo_fill(cr);
+        cairo_restore(cr);
     };
     if (info.flags & 8)
     {
@@ -225,5 +232,5 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
         if (part == 0 && m_settings.effects[2] != 0)
             drawCode(m_settings.effects[2] + 118, ink);
     }
-    drawCode(code, ink);
+    drawCode(code, ink, true);
 }

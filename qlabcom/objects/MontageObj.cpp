@@ -4,6 +4,7 @@
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
 
+#include <memory>
 #include <span>
 
 IMPLEMENT_SERIAL(CMontageObj, CTlObj, 0)
@@ -40,6 +41,13 @@ BOOL CMontageObj::CopyAttributes(const CTlObj* from, UINT mask)
     if (const auto* other = dynamic_cast<const CMontageObj*>(from))
         m_settings = other->m_settings;
     return result;
+}
+
+CTlObj* CMontageObj::Clone() const
+{
+    auto copy = std::make_unique<CMontageObj>();
+    copy->CopyFrom(*this);
+    return copy.release();
 }
 
 int CMontageObj::QueryState(int code, int arg, void* out)

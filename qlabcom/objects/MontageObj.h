@@ -24,6 +24,9 @@ public:
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
     void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const override;
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    // The settings copied as they stand: the record would cut the effects
+    // to a byte and hold the format and part numbers to their ranges.
+    CTlObj* Clone() const override;
     CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
 

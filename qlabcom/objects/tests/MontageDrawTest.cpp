@@ -112,4 +112,44 @@ TEST(MontageDraw, HiddenPartsAndAnEmptiedMontage)
     montage->m_bChanged = 1;
     EXPECT_EQ(Ink(*montage), CRect(0, 0, 400, 400));
 }
+// An underlaid part's background character may reach past the object's
+// rectangle; only the part's own character is cut at it.
+TEST(MontageDraw, OnlyThePartsOwnCharacterIsCutAtTheRectangle)
+{
+    InstallFaceFonts(4);
+    // Part 6 is underlaid; its region reaches past the right of the face.
+    auto montage = OnePart(6, CRect(300, 100, 500, 200));
+    montage->m_rect = CRect(100, 100, 300, 300);
+    montage->m_crBack = RGB(255, 0, 0);
+    CImageDC dc(400, 400);
+    montage->Draw(&dc, 0);
+    dc.Flush();
+    EXPECT_EQ(dc.GetDevicePixel(280, 180), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetDevicePixel(320, 180), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetDevicePixel(360, 180), RGB(255, 255, 255));
+}
+
+// A copy (an undo step, a pasted montage) holds the settings as they
+// stand, also those the label record would cut: an effect above a byte, a
+// style above 16 bits, a format read unchecked from an older shape file.
+TEST(MontageObject, ACopyKeepsItsSettingsAsTheyStand)
+{
+    auto montage = OnePart(4, CRect(10, 20, 390, 380), 90);
+    montage->m_settings.format = 9;
+    montage->m_settings.style = 70000;
+    montage->m_settings.effects = {1, 2, 300, 4};
+    montage->m_bChanged = 1;
+    std::unique_ptr<CTlObj> copied(montage->Clone());
+    auto* copy = dynamic_cast<CMontageObj*>(copied.get());
+    ASSERT_NE(copy, nullptr);
+    const MontageSettings& s = copy->m_settings;
+    EXPECT_EQ(s.format, 9);
+    EXPECT_EQ(s.style, 70000);
+    EXPECT_EQ(s.effects, (std::array<int, 4>{1, 2, 300, 4}));
+    EXPECT_EQ(s.partNumbers, montage->m_settings.partNumbers);
+    EXPECT_EQ(s.regions, montage->m_settings.regions);
+    EXPECT_EQ(copy->m_rect, montage->m_rect);
+    EXPECT_EQ(copy->m_nRotation, 90);
+    EXPECT_EQ(copy->m_bChanged, 1);
+}
 } // namespace montagedraw
