@@ -117,7 +117,8 @@ TEST(MontageDraw, HiddenPartsAndAnEmptiedMontage)
 TEST(MontageDraw, OnlyThePartsOwnCharacterIsCutAtTheRectangle)
 {
     InstallFaceFonts(4);
-    // Part 6 is underlaid; its region reaches past the right of the face.
+    // The montage's part 6 is underlaid; its region reaches past the
+    // right of the face.
     auto montage = OnePart(6, CRect(300, 100, 500, 200));
     montage->m_rect = CRect(100, 100, 300, 300);
     montage->m_crBack = RGB(255, 0, 0);
