@@ -96,6 +96,17 @@ void OpenAsTheProgram(CDatabaseConnection& db, const std::filesystem::path& fold
     ASSERT_TRUE(db.OpenAccessFile(Folder(folder)));
 }
 
+// The program's first start on `folder` and its end, then the file opened
+// on its own to look at what the start left.
+void FirstStartThenOpenFile(CDatabase& file, const std::filesystem::path& folder)
+{
+    {
+        CDatabaseConnection first;
+        OpenAsTheProgram(first, folder);
+    }
+    OpenFile(file, folder);
+}
+
 // The shipped file holds the five tables of schema 1 and nothing else.
 TEST(BlankDatabase, TheShippedFileHoldsTheSchema1Tables)
 {
@@ -147,12 +158,8 @@ TEST(BlankDatabase, FirstStartReachesTheDatabaseOfEveryFreshInstallation)
 {
     ScriptedMessageBoxes boxes;
     TestDatabase fresh;
-    {
-        CDatabaseConnection first;
-        OpenAsTheProgram(first, fresh.m_folder);
-    }
     CDatabase file;
-    OpenFile(file, fresh.m_folder);
+    FirstStartThenOpenFile(file, fresh.m_folder);
     const std::vector<CString> expected = FileLines(FIRST_START_DATABASE_DUMP);
     ASSERT_GT(expected.size(), 200u);
     EXPECT_EQ(Dump(file), expected);
@@ -202,12 +209,8 @@ TEST(BlankDatabase, HoldsTheListsTheHydroIntakeRequires)
 {
     ScriptedMessageBoxes boxes;
     TestDatabase fresh;
-    {
-        CDatabaseConnection first;
-        OpenAsTheProgram(first, fresh.m_folder);
-    }
     CDatabase file;
-    OpenFile(file, fresh.m_folder);
+    FirstStartThenOpenFile(file, fresh.m_folder);
     for (int type : {CBlankDatabaseSeeds::kRegulatoryAgency, CBlankDatabaseSeeds::kPressure,
                      CBlankDatabaseSeeds::kServiceSize, CBlankDatabaseSeeds::kREESource, 1, 8, 9})
     {

@@ -335,23 +335,28 @@ TEST(TextRunMeasure, FixedPitchCharactersAreBoxedByTheirCells)
             << int(italic) << " " << noAdjust;
 }
 
+namespace
+{
+// Where a large "I" of `effect` leaves ink on a white page.
+CRect InkOfAnI(int effect)
+{
+    auto run = MeasuredRun("I", 600, effect);
+    run->m_x = 100;
+    run->m_y = 700;
+    CImageDC dc(900, 900, RGB(255, 255, 255));
+    run->Draw(&dc, 0);
+    dc.Flush();
+    return InkBox(dc);
+}
+} // namespace
+
 TEST(TextRunMeasure, TheRaisedEffectOutlinesEveryStepOfItsExtrusion)
 {
     // The raised effect is the shadow's extrusion with each step drawn
     // with the outline pen: its ink reaches half a pen beyond the shadow's
     // deepest step, on the right and below.
-    const auto ink = [](int effect)
-    {
-        auto run = MeasuredRun("I", 600, effect);
-        run->m_x = 100;
-        run->m_y = 700;
-        CImageDC dc(900, 900, RGB(255, 255, 255));
-        run->Draw(&dc, 0);
-        dc.Flush();
-        return InkBox(dc);
-    };
-    const CRect shadow = ink(14611);
-    const CRect raised = ink(14612);
+    const CRect shadow = InkOfAnI(14611);
+    const CRect raised = InkOfAnI(14612);
     ASSERT_GT(shadow.Height(), 300);
     EXPECT_GT(raised.right, shadow.right + 4);
     EXPECT_GT(raised.bottom, shadow.bottom + 4);
@@ -361,18 +366,8 @@ TEST(TextRunMeasure, TheRaisedEffectOutlinesEveryStepOfItsExtrusion)
 // to minus its depth: it lies up and to the left of the face.
 TEST(TextRunMeasure, TheShadowLiesUpAndToTheLeftOfTheFace)
 {
-    const auto ink = [](int effect)
-    {
-        auto run = MeasuredRun("I", 600, effect);
-        run->m_x = 100;
-        run->m_y = 700;
-        CImageDC dc(900, 900, RGB(255, 255, 255));
-        run->Draw(&dc, 0);
-        dc.Flush();
-        return InkBox(dc);
-    };
-    const CRect face = ink(14610);
-    const CRect shadow = ink(14611);
+    const CRect face = InkOfAnI(14610);
+    const CRect shadow = InkOfAnI(14611);
     ASSERT_GT(face.Height(), 300);
     EXPECT_LT(shadow.left, face.left - 4);
     EXPECT_LT(shadow.top, face.top - 4);

@@ -24,6 +24,19 @@ protected:
         }
         return out;
     }
+    // A continuous tape label of four units on the PDF printer; null when
+    // that printer is missing.
+    CLayoutPage* TapeOnThePdfPrinter(CTlDoc& doc)
+    {
+        Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
+        CTlPrinterInfo* printer = GetPrinterList().FindPrinter("Save as PDF", 0);
+        if (printer == nullptr)
+            return nullptr;
+        CLayoutPage& page = doc.GetCurrentPage();
+        page.m_sheet.SetPrinter(printer);
+        page.m_sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+        return &page;
+    }
     static int Pages(const std::string& info)
     {
         const size_t at = info.find("Pages:");
@@ -35,12 +48,9 @@ protected:
 TEST_F(TapeLabel, PeriodicCutsPrintOnePagePerPieceAndNoSliver)
 {
     CTlDoc doc;
-    Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
-    CTlPrinterInfo* printer = GetPrinterList().FindPrinter("Save as PDF", 0);
-    ASSERT_NE(printer, nullptr);
-    CLayoutPage& page = doc.GetCurrentPage();
-    page.m_sheet.SetPrinter(printer);
-    page.m_sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+    CLayoutPage* tape = TapeOnThePdfPrinter(doc);
+    ASSERT_NE(tape, nullptr);
+    CLayoutPage& page = *tape;
     page.m_cuts.m_dwInterval = 720;
     // Five units from the label's end: no piece of five units.
     page.m_cuts.m_userCuts.Add(2875);
@@ -60,12 +70,9 @@ TEST_F(TapeLabel, PeriodicCutsPrintOnePagePerPieceAndNoSliver)
 TEST_F(TapeLabel, AnOpenedLabelRaisesAShortCutIntervalAtOnce)
 {
     CTlDoc doc;
-    Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
-    CTlPrinterInfo* printer = GetPrinterList().FindPrinter("Save as PDF", 0);
-    ASSERT_NE(printer, nullptr);
-    CLayoutPage& page = doc.GetCurrentPage();
-    page.m_sheet.SetPrinter(printer);
-    page.m_sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+    CLayoutPage* tape = TapeOnThePdfPrinter(doc);
+    ASSERT_NE(tape, nullptr);
+    CLayoutPage& page = *tape;
     page.m_cuts.m_dwInterval = 5;
     ASSERT_TRUE(doc.OnSaveDocument(Path("short.lbl").c_str())) << doc.GetLastError().GetString();
     ASSERT_EQ(page.m_cuts.m_dwInterval, 5u);

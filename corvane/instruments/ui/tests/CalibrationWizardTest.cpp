@@ -131,6 +131,29 @@ protected:
             });
     }
     int RunWizard() { return RunCalibrationWizard(nullptr, m_document, m_host); }
+    // The steps up to the probe threaded into the standard at the full
+    // signal: the preparation page, the frequency page turned, the probe in.
+    ModalScript& ThreadedIntoTheStandard(ModalScript& script)
+    {
+        return PassPreparation(script, "  Jane Doe ")
+            .Step(
+                "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
+                [] { Sheet()->PressNext(); })
+            .Step(
+                "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); });
+    }
+    // Then Next at the full signal, the standard recorded from its first
+    // thread.
+    ModalScript& RecordingTheStandard(ModalScript& script)
+    {
+        return ThreadedIntoTheStandard(script).Step(
+            "next", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                RestartProbe();
+                Sheet()->PressNext();
+            });
+    }
     // A run that fills the preparation page and is cancelled on the
     // frequency page; true when it went so.
     bool RunPreparationAndCancel()
@@ -447,23 +470,9 @@ TEST_F(CalibrationWizardTest, AStandardWithTwoCracksLeavesTheUnitNotCalibrated)
             unit.Cylinder().AddCrack({250.0, 12.0, 350, 1, 6});
         });
     ModalScript script(40000);
-    PassPreparation(script, "  Jane Doe ")
-        .Step(
-            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
-            [] { Sheet()->PressNext(); })
-        .Step(
-            "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
-        .Step(
-            "next", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
-            [this]
-            {
-                RestartProbe();
-                Sheet()->PressNext();
-            })
-        .Step(
-            "two cracks recorded",
-            [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
-            [] { Sheet()->PressFinish(); });
+    RecordingTheStandard(script).Step(
+        "two cracks recorded", [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
+        [] { Sheet()->PressFinish(); });
     script.Start();
     // The wizard finishes with the check's message and stores nothing.
     EXPECT_EQ(RunWizard(), ID_WIZFINISH);
@@ -486,19 +495,7 @@ TEST_F(CalibrationWizardTest, AUnitLostWhileTheStandardIsRecordedLeavesItNotCali
     const CString lost = "Lost communications with Corvane probe. Please check all connections "
                          "and re-run calibration before attempting measurement again.";
     ModalScript script(40000);
-    PassPreparation(script, "  Jane Doe ")
-        .Step(
-            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
-            [] { Sheet()->PressNext(); })
-        .Step(
-            "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
-        .Step(
-            "next", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
-            [this]
-            {
-                RestartProbe();
-                Sheet()->PressNext();
-            })
+    RecordingTheStandard(script)
         .Step(
             "standard recorded, then the probe pulled",
             [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
@@ -525,12 +522,7 @@ TEST_F(CalibrationWizardTest, FinishOpensAfterMoreThanOneTurnRecorded)
 {
     int spanAtFinish = -1;
     ModalScript script(40000);
-    PassPreparation(script, "  Jane Doe ")
-        .Step(
-            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
-            [] { Sheet()->PressNext(); })
-        .Step(
-            "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
+    ThreadedIntoTheStandard(script)
         .Step(
             "next at the full signal, turned slowly",
             [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
