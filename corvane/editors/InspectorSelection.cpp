@@ -47,12 +47,9 @@ int InspectorSelection::FindOrAdd(const CString& name)
 {
     if (!IsConnectionOpen())
         return 0;
-    // Find and add on one set, so that the look-up and the new row are one
-    // sequence.
+    // The look-up and the new row are one step that another station cannot
+    // enter meanwhile: two stations choosing one new name store it once.
     CInspectors inspector(m_pConnection);
-    if (!inspector.FindByName(name, 0))
-        return 0;
-    if (IsRecordsetEmpty(inspector))
-        return inspector.AddInspector(name, CString(), 0);
-    return inspector.m_ID;
+    bool added = false;
+    return inspector.FindOrAddInspector(name, CString(), added);
 }

@@ -83,16 +83,20 @@ int StoreCustomer(CDatabaseConnection* connection, const FormCustomer& customer,
             CCustomersRecordset records(connection);
             CString name = customer.m_strName;
             name.Trim();
-            // An id below 1 names no customer.
+            // An id below 1 names no customer. The name is looked up again
+            // and added only when it is still missing, in one step: another
+            // station may have added it while the form was open, and its
+            // row is then taken as it is.
             if (customer.m_nID <= 0)
             {
-                if (name.IsEmpty() || !records.Open(CRecordset::dynaset))
+                if (name.IsEmpty())
                     return 0;
-                return records.AddCustomer(name, customer.m_strAddress, customer.m_strCity,
-                                           customer.m_strState, customer.m_strZip,
-                                           customer.m_strPhone,
-                                           withContact ? customer.m_strEmail : CString(),
-                                           withContact ? customer.m_strCertification : CString());
+                bool added = false;
+                return records.FindOrAddCustomer(
+                    name, customer.m_strAddress, customer.m_strCity, customer.m_strState,
+                    customer.m_strZip, customer.m_strPhone,
+                    withContact ? customer.m_strEmail : CString(),
+                    withContact ? customer.m_strCertification : CString(), added);
             }
             // A blank name is no owner: it never empties a stored
             // customer's name.

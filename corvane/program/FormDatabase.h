@@ -16,8 +16,9 @@ std::vector<FormCustomer> ListCustomers(CDatabaseConnection* connection);
 std::optional<FormCustomer> FindCustomerByName(CDatabaseConnection* connection,
                                                const CString& name);
 std::vector<FormInspector> ListInspectors(CDatabaseConnection* connection);
-// Adds the customer when its id is 0 (and its name is not blank) and
-// returns the new id; otherwise updates the row of that id, when there is
+// When its id is 0 (and its name is not blank): the customer of that name,
+// added with the form's fields when there is none (one step that another
+// station cannot enter meanwhile), and its id; otherwise updates the row of that id, when there is
 // one and the name is not blank, and returns the id. E-mail and
 // certification are written only with `withContact`.
 int StoreCustomer(CDatabaseConnection* connection, const FormCustomer& customer, bool withContact);

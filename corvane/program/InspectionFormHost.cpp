@@ -4,13 +4,13 @@
 
 #include "document/CorvaneDoc.h"
 #include "document/DataFolderRule.h"
+#include "forms/ui/QuillonInternalDlg.h"
+#include "hydro/ui/HydroFormTestDialog.h"
 #include "instruments/ui/InstrumentDialogs.h"
 #include "program/CorvaneApp.h"
-#include "program/rules/FileNameRule.h"
 #include "program/FormDatabase.h"
-#include "hydro/ui/HydroFormTestDialog.h"
 #include "program/ProgramDatabase.h"
-#include "forms/ui/QuillonInternalDlg.h"
+#include "program/rules/FileNameRule.h"
 
 CInspectionFormHost::CInspectionFormHost(CCorvaneApp& app, CCorvaneDoc& doc)
     : m_app(app), m_doc(doc)
@@ -99,12 +99,13 @@ void CInspectionFormHost::StoreInspectorPSINumber()
     if (!m_app.IsDatabaseOpen() || database == nullptr || name.IsEmpty())
         return;
     IInspectionInfoDatabase::Inspector inspector;
-    if (!database->FindInspectorByName(name, inspector))
-    {
-        // An add that failed answers 0, which is no inspector's id.
-        if (const int id = database->AddInspector(name, m_doc.m_strPSIInspectorNumber); id > 0)
-            m_doc.m_nInspectorID = id;
-    }
+    bool added = false;
+    // A look-up or add that failed gives no inspector's id.
+    if (!database->FindOrAddInspector(name, m_doc.m_strPSIInspectorNumber, inspector, added) ||
+        inspector.m_nID <= 0)
+        return;
+    if (added)
+        m_doc.m_nInspectorID = inspector.m_nID;
     else if (inspector.m_strPSINumber != m_doc.m_strPSIInspectorNumber)
         database->UpdateInspectorPSINumber(inspector.m_nID, m_doc.m_strPSIInspectorNumber);
 }

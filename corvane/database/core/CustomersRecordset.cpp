@@ -1,5 +1,6 @@
 #include "database/core/CustomersRecordset.h"
 #include "database/core/GetIdentityValue.h"
+#include "database/core/NamedRowLock.h"
 
 CCustomersRecordset::CCustomersRecordset(CDatabaseConnection* database)
     : CRecordset(database), m_pConnection(database)
@@ -55,4 +56,40 @@ int CCustomersRecordset::AddCustomer(const CString& name, const CString& address
     m_strEmail = email;
     Update();
     return CGetIdentityValue::Read(m_pConnection);
+}
+
+int CCustomersRecordset::FindOrAddCustomer(const CString& name, const CString& address,
+                                           const CString& city, const CString& state,
+                                           const CString& zipCode, const CString& phone,
+                                           const CString& email, const CString& certification,
+                                           bool& added)
+{
+    added = false;
+    FindByName(name);
+    if (!IsEOF())
+        return m_ID;
+    // Looked up again under the lock: another station may have added the
+    // name since.
+    CNamedRowLock lock(*m_pConnection);
+    FindByName(name);
+    int id = 0;
+    if (!IsEOF())
+        id = m_ID;
+    else
+    {
+        lock.BeforeAdd();
+        id = AddCustomer(name, address, city, state, zipCode, phone, email, certification);
+        added = true;
+    }
+    // No statement of the step is left open when its transaction ends.
+    Close();
+    lock.Commit();
+    m_ID = id;
+    return id;
+}
+
+int CCustomersRecordset::FindOrAddCustomer(const CString& name, bool& added)
+{
+    const CString none;
+    return FindOrAddCustomer(name, none, none, none, none, none, none, none, added);
 }

@@ -20,6 +20,15 @@ public:
     int AddCustomer(const CString& name, const CString& address, const CString& city,
                     const CString& state, const CString& zipCode, const CString& phone,
                     const CString& email, const CString& certification);
+    // The live customer of that name, or a new one with these other fields
+    // when there is none, in one step that another station cannot enter
+    // meanwhile (see CNamedRowLock); `added` tells which. Returns its key.
+    // Throws the database's error; nothing is added then.
+    int FindOrAddCustomer(const CString& name, const CString& address, const CString& city,
+                          const CString& state, const CString& zipCode, const CString& phone,
+                          const CString& email, const CString& certification, bool& added);
+    // The same with every other field of a new customer empty.
+    int FindOrAddCustomer(const CString& name, bool& added);
 
     int m_ID = 0;
     CString m_strName;

@@ -1,5 +1,6 @@
 #include "database/core/Inspectors.h"
 #include "database/core/GetIdentityValue.h"
+#include "database/core/NamedRowLock.h"
 
 CInspectors::CInspectors(CDatabaseConnection* database)
     : CRecordset(database), m_pConnection(database)
@@ -43,4 +44,31 @@ int CInspectors::AddInspector(const CString& name, const CString& psiInspectorNu
     m_IsDeleted = isDeleted;
     Update();
     return CGetIdentityValue::Read(m_pConnection);
+}
+
+int CInspectors::FindOrAddInspector(const CString& name, const CString& psiNumberOfNew, bool& added)
+{
+    added = false;
+    FindByName(name, 0);
+    if (!IsEOF())
+        return m_ID;
+    // Looked up again under the lock: another station may have added the
+    // name since.
+    CNamedRowLock lock(*m_pConnection);
+    FindByName(name, 0);
+    if (IsEOF())
+    {
+        lock.BeforeAdd();
+        m_ID = AddInspector(name, psiNumberOfNew, 0);
+        m_strName = name;
+        m_strPSIInspectorNumber = psiNumberOfNew;
+        m_IsDeleted = 0;
+        added = true;
+    }
+    const int id = m_ID;
+    // No statement of the step is left open when its transaction ends; the
+    // members keep the row.
+    Close();
+    lock.Commit();
+    return id;
 }

@@ -19,6 +19,12 @@ public:
     BOOL FindByID(int id);
     // On an open recordset: adds an inspector and returns its key.
     int AddInspector(const CString& name, const CString& psiInspectorNumber, int isDeleted);
+    // The live inspector of that name, or a new one with `psiNumberOfNew`
+    // when there is none, in one step that another station cannot enter
+    // meanwhile (see CNamedRowLock); `added` tells which. Returns its key;
+    // the members hold the inspector afterwards. Throws the database's
+    // error; nothing is added then.
+    int FindOrAddInspector(const CString& name, const CString& psiNumberOfNew, bool& added);
 
     int m_ID = 0;
     CString m_strName;

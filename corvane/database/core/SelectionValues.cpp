@@ -31,6 +31,12 @@ BOOL CSelectionValues::OpenByID(int id)
     return Open(dynaset, "SELECT * FROM SelectionValues WHERE ID = ?");
 }
 
+BOOL CSelectionValues::OpenByValue(int valueType, const CString& value)
+{
+    m_params = {CDBValue::Long(valueType), CDBValue::Text(value)};
+    return Open(forwardOnly, "SELECT * FROM SelectionValues WHERE ValueType = ? AND Val = ?");
+}
+
 BOOL CSelectionValues::AddValue(int valueType, const CString& value, int& newID)
 {
     m_params.clear();

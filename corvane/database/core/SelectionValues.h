@@ -14,6 +14,8 @@ public:
 
     BOOL OpenByValueType(int valueType);
     BOOL OpenByID(int id);
+    // The values of that type that read `value` (the text is bound).
+    BOOL OpenByValue(int valueType, const CString& value);
     // Adds a value; TRUE with its key in `newID` when the row was written.
     BOOL AddValue(int valueType, const CString& value, int& newID);
 

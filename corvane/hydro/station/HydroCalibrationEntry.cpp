@@ -92,19 +92,13 @@ bool CHydroCalibrationEntry::FindOrAddCustomer(CDatabaseConnection* connection, 
     newCustomerID = 0;
     try
     {
+        // One step that another station cannot enter meanwhile: two
+        // stations taking in one new owner store it once.
         CCustomersRecordset customers(connection);
-        if (!customers.FindByName(name))
-        {
-            AfxMessageBox(kCustomerTableMessage);
-            return false;
-        }
-        if (!customers.IsEOF())
-        {
-            customerID = customers.m_ID;
-            return true;
-        }
-        customerID = customers.AddCustomer(name, "", "", "", "", "", "", "");
-        newCustomerID = customerID;
+        bool added = false;
+        customerID = customers.FindOrAddCustomer(name, added);
+        if (added)
+            newCustomerID = customerID;
         return customerID != 0;
     }
     catch (const CException&)

@@ -56,8 +56,9 @@ public:
     };
     static std::vector<Customer> LoadCustomers(CDatabaseConnection* connection);
     // The key of the customer of that name, added with empty other fields
-    // when there is none (`newCustomerID` then gets its key, else 0). False
-    // after a message when the customer table cannot be used.
+    // when there is none (`newCustomerID` then gets its key, else 0), in one
+    // step that another station cannot enter meanwhile. False after a
+    // message when the customer table cannot be used.
     static bool FindOrAddCustomer(CDatabaseConnection* connection, const CString& name,
                                   int& customerID, int& newCustomerID);
 

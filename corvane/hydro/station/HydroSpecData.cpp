@@ -3,6 +3,7 @@
 #include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "database/core/DatabaseConnection.h"
+#include "database/core/NamedRowLock.h"
 #include "database/core/SelectionValues.h"
 #include "database/core/SpecificationData.h"
 
@@ -51,43 +52,61 @@ CHydroSpecData::AddResult CHydroSpecData::Add(CDatabaseConnection* connection, i
 {
     if (!IsOpen(connection))
         return AddResult::Failed;
+    AddResult result = AddResult::Failed;
     try
     {
+        // The look-ups and the new rows are one step that another station
+        // cannot enter meanwhile, and the new specification and its ratio go
+        // in together: two stations adding one new specification store it
+        // once, and a specification gets one ratio.
+        CNamedRowLock lock(*connection);
+        if (specID == 0)
+        {
+            // A text the list did not hold may have been added since.
+            CSelectionValues values(connection);
+            values.OpenByValue(kSpecificationValueType, text);
+            if (!values.IsEOF())
+                specID = values.m_ID;
+        }
+        bool defined = false;
         if (specID != 0)
         {
             CSpecificationData existing(connection);
-            if (existing.OpenBySpecID(specID) && !existing.IsEOF())
+            defined = existing.OpenBySpecID(specID) && !existing.IsEOF();
+        }
+        if (defined)
+            result = AddResult::AlreadyDefined;
+        else
+        {
+            bool done = true;
+            if (specID == 0)
             {
-                AfxMessageBox(kAlreadyDefinedMessage);
-                return AddResult::AlreadyDefined;
+                lock.BeforeAdd();
+                CSelectionValues values(connection);
+                done = values.AddValue(kSpecificationValueType, text, specID) && specID != 0;
+            }
+            if (done)
+            {
+                CSpecificationData data(connection);
+                done = data.AddRecord(specID, numerator, denominator) != FALSE;
+            }
+            if (done)
+            {
+                lock.Commit();
+                result = AddResult::Added;
             }
         }
-        // The new specification and its ratio go in together.
-        connection->BeginTrans();
-        bool done = true;
-        if (specID == 0)
-        {
-            CSelectionValues values(connection);
-            done = values.AddValue(kSpecificationValueType, text, specID) && specID != 0;
-        }
-        if (done)
-        {
-            CSpecificationData data(connection);
-            done = data.AddRecord(specID, numerator, denominator) != FALSE;
-        }
-        if (done)
-            connection->CommitTrans();
-        else
-            connection->Rollback();
-        return done ? AddResult::Added : AddResult::Failed;
     }
     catch (const CException& e)
     {
-        if (connection->InTransaction())
-            connection->Rollback();
         ShowErrorWithDetail("The test pressure ratio could not be added to the database.", e);
         return AddResult::Failed;
     }
+    // Told once the step is over: the lock is never held while a message
+    // waits for the user.
+    if (result == AddResult::AlreadyDefined)
+        AfxMessageBox(kAlreadyDefinedMessage);
+    return result;
 }
 
 bool CHydroSpecData::Update(CDatabaseConnection* connection, int id, int numerator, int denominator)

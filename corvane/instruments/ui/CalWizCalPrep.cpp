@@ -207,7 +207,9 @@ void CCalWizCalPrep::DoDataExchange(CDataExchange* pDX)
 void CCalWizCalPrep::TakeInspector()
 {
     CInspectorEntry inspector;
-    if (m_host.FindInspectorByName(m_strInspectorName, inspector))
+    bool added = false;
+    const bool known = m_host.FindOrAddInspector(m_strInspectorName, inspector, added);
+    if (known && !added)
     {
         m_document.m_nInspectorID = inspector.m_nID;
         m_document.m_strInspectorName = inspector.m_strName;
@@ -215,7 +217,9 @@ void CCalWizCalPrep::TakeInspector()
         m_document.m_strPSIInspectorNumber = inspector.m_strPSINumber;
         return;
     }
-    const int id = m_host.AddInspector(m_strInspectorName);
+    // An inspector that could not be looked up or added keeps id 0, as
+    // before a database is chosen.
+    const int id = known ? inspector.m_nID : 0;
     m_document.m_nInspectorID = id;
     m_document.m_strInspectorName = m_strInspectorName;
     m_document.m_strCalibratedBy = m_strInspectorName;

@@ -70,34 +70,23 @@ std::vector<CInspectorEntry> CCalibrationWizardDatabase::GetInspectors() const
         });
 }
 
-bool CCalibrationWizardDatabase::FindInspectorByName(const CString& name,
-                                                     CInspectorEntry& found) const
+bool CCalibrationWizardDatabase::FindOrAddInspector(const CString& name, CInspectorEntry& inspector,
+                                                    bool& added)
 {
+    added = false;
     if (!IsDatabaseOpen())
         return false;
-    return ReportedByRecordset(
-        false,
-        [&]
-        {
-            CInspectors rows(m_pConnection);
-            if (!rows.FindByName(name, 0) || IsRecordsetEmpty(rows))
-                return false;
-            found = {rows.m_strName, rows.m_ID, rows.m_strPSIInspectorNumber};
-            return true;
-        });
-}
-
-int CCalibrationWizardDatabase::AddInspector(const CString& name)
-{
-    if (!IsDatabaseOpen())
-        return 0;
-    return ReportedByRecordset(0,
+    return ReportedByRecordset(false,
                                [&]
                                {
                                    CInspectors rows(m_pConnection);
-                                   if (!rows.Open())
-                                       return 0;
-                                   return rows.AddInspector(name, CString(), 0);
+                                   bool isNew = false;
+                                   const int id = rows.FindOrAddInspector(name, CString(), isNew);
+                                   if (id <= 0)
+                                       return false;
+                                   inspector = {rows.m_strName, id, rows.m_strPSIInspectorNumber};
+                                   added = isNew;
+                                   return true;
                                });
 }
 

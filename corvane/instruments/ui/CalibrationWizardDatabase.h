@@ -18,8 +18,7 @@ public:
     bool IsDatabaseOpen() const override;
     bool HasDeleteButtonPassword() const override;
     std::vector<CInspectorEntry> GetInspectors() const override;
-    bool FindInspectorByName(const CString& name, CInspectorEntry& found) const override;
-    int AddInspector(const CString& name) override;
+    bool FindOrAddInspector(const CString& name, CInspectorEntry& inspector, bool& added) override;
     int AddCalibrationRecord(const CCalibrationRecordValues& row) override;
 
 private:

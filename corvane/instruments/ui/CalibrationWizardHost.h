@@ -66,12 +66,15 @@ public:
     virtual bool HasDeleteButtonPassword() const { return false; }
     // The inspectors not deleted, ordered by name.
     virtual std::vector<CInspectorEntry> GetInspectors() const { return {}; }
-    virtual bool FindInspectorByName(const CString& name, CInspectorEntry& found) const
+    // The inspector of that name, or a new one (with an empty PSI number)
+    // when there is none, in one step that another station cannot enter
+    // meanwhile; `added` tells which. False when nothing could be looked up
+    // or added.
+    virtual bool FindOrAddInspector(const CString& name, CInspectorEntry& inspector, bool& added)
     {
+        added = false;
         return false;
     }
-    // Adds an inspector; returns the new row's ID.
-    virtual int AddInspector(const CString& name) { return 0; }
     // The inspection-info pane's inspector list takes a new inspector.
     virtual void AddInspectorToInfoPane(int id, const CString& name) {}
     // The question File > New asks before a new inspection replaces the

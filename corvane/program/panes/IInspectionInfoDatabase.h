@@ -39,14 +39,20 @@ public:
     // The values of one type, in the table's order.
     virtual std::vector<CString> GetSelectionValues(int valueType) = 0;
 
-    // False when there is no customer of that name.
-    virtual bool FindCustomerByName(const CString& name, int& id) = 0;
-    // A customer with the name and all other fields empty; its new ID.
-    virtual int AddCustomer(const CString& name) = 0;
+    // The customer of that name, or a new one with the name and all other
+    // fields empty when there is none, in one step that another station
+    // cannot enter at the same time (two stations typing one new name store
+    // it once); `added` tells which. False when the database failed: nothing
+    // was added then.
+    virtual bool FindOrAddCustomer(const CString& name, int& id, bool& added) = 0;
+    // False when there is no inspector of that name.
     virtual bool FindInspectorByName(const CString& name, Inspector& inspector) = 0;
-    virtual int AddInspector(const CString& name, const CString& psiNumber) = 0;
+    // The inspector of that name, or a new one with the PSI number given, as
+    // FindOrAddCustomer does.
+    virtual bool FindOrAddInspector(const CString& name, const CString& psiNumber,
+                                    Inspector& inspector, bool& added) = 0;
     virtual void UpdateInspectorPSINumber(int id, const CString& psiNumber) = 0;
     // Why the last find or add failed (the database's text); empty when it
-    // worked. An add that failed answers 0, which is no record's id.
+    // worked.
     virtual CString GetLastError() const { return CString(); }
 };

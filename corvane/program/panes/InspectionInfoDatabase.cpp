@@ -138,30 +138,15 @@ std::vector<CString> CInspectionInfoDatabase::GetSelectionValues(int valueType)
                    });
 }
 
-bool CInspectionInfoDatabase::FindCustomerByName(const CString& name, int& id)
+bool CInspectionInfoDatabase::FindOrAddCustomer(const CString& name, int& id, bool& added)
 {
+    added = false;
     return Identifying(m_strLastError, false,
                        [&]
                        {
                            CCustomersRecordset records(m_pConnection);
-                           if (!records.FindByName(name) || IsRecordsetEmpty(records))
-                               return false;
-                           id = records.m_ID;
-                           return true;
-                       });
-}
-
-int CInspectionInfoDatabase::AddCustomer(const CString& name)
-{
-    return Identifying(m_strLastError, 0,
-                       [&]
-                       {
-                           CCustomersRecordset records(m_pConnection);
-                           if (!records.Open())
-                               return 0;
-                           const CString none;
-                           return records.AddCustomer(name, none, none, none, none, none, none,
-                                                      none);
+                           id = records.FindOrAddCustomer(name, added);
+                           return id > 0;
                        });
 }
 
@@ -180,15 +165,18 @@ bool CInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspector
                        });
 }
 
-int CInspectionInfoDatabase::AddInspector(const CString& name, const CString& psiNumber)
+bool CInspectionInfoDatabase::FindOrAddInspector(const CString& name, const CString& psiNumber,
+                                                 Inspector& inspector, bool& added)
 {
-    return Identifying(m_strLastError, 0,
+    added = false;
+    return Identifying(m_strLastError, false,
                        [&]
                        {
                            CInspectors records(m_pConnection);
-                           if (!records.Open())
-                               return 0;
-                           return records.AddInspector(name, psiNumber, 0);
+                           inspector.m_nID = records.FindOrAddInspector(name, psiNumber, added);
+                           inspector.m_strName = records.m_strName;
+                           inspector.m_strPSINumber = records.m_strPSIInspectorNumber;
+                           return inspector.m_nID > 0;
                        });
 }
 

@@ -20,10 +20,10 @@ public:
     std::vector<NamedRecord> GetCustomers() override;
     std::vector<NamedRecord> GetInspectors() override;
     std::vector<CString> GetSelectionValues(int valueType) override;
-    bool FindCustomerByName(const CString& name, int& id) override;
-    int AddCustomer(const CString& name) override;
+    bool FindOrAddCustomer(const CString& name, int& id, bool& added) override;
     bool FindInspectorByName(const CString& name, Inspector& inspector) override;
-    int AddInspector(const CString& name, const CString& psiNumber) override;
+    bool FindOrAddInspector(const CString& name, const CString& psiNumber, Inspector& inspector,
+                            bool& added) override;
     void UpdateInspectorPSINumber(int id, const CString& psiNumber) override;
     CString GetLastError() const override { return m_strLastError; }
 

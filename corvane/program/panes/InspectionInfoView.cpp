@@ -518,48 +518,41 @@ bool CInspectionInfoView::ResolveCustomerAndInspector(BOOL update,
     };
     if (!m_strCustomerName.IsEmpty())
     {
+        // Looked up and, when missing, added in one step: another station
+        // adding the same new name meanwhile makes no second customer.
         int id = 0;
-        if (m_pDatabase->FindCustomerByName(m_strCustomerName, id))
-        {
-            document->m_nCustomerID = id;
-            GetCombo(IDC_CUSTOMER)->SetStringSelection(ToWx(m_strCustomerName));
-        }
-        else
-        {
-            // A look-up that failed is no answer: adding the name then could
-            // make it twice.
-            if (!m_pDatabase->GetLastError().IsEmpty())
-                return refuse("customer", m_strCustomerName);
-            id = m_pDatabase->AddCustomer(m_strCustomerName);
-            if (id <= 0)
-                return refuse("customer", m_strCustomerName);
-            document->m_nCustomerID = id;
+        bool added = false;
+        if (!m_pDatabase->FindOrAddCustomer(m_strCustomerName, id, added) || id <= 0)
+            return refuse("customer", m_strCustomerName);
+        document->m_nCustomerID = id;
+        // A customer another station added since the list was filled joins
+        // the list as a new one does.
+        if (added || !GetCombo(IDC_CUSTOMER)->SetStringSelection(ToWx(m_strCustomerName)))
             AddCustomerToCombo(m_strCustomerName, id);
-            if (document->m_nStoreFilesForEachCustomerInSepDirs != 0)
-            {
-                // The typed name becomes a folder name only as a safe
-                // component: it can never reach outside the data folder.
-                const CString dataFolder = document->GetDataFolder();
-                const CString folder = FileNameRule::CustomerFolder(dataFolder, m_strCustomerName);
-                if (!folder.IsEmpty())
-                    DataFolderRule::EnsureFolderBelow(dataFolder, folder);
-            }
+        if (added && document->m_nStoreFilesForEachCustomerInSepDirs != 0)
+        {
+            // The typed name becomes a folder name only as a safe
+            // component: it can never reach outside the data folder.
+            const CString dataFolder = document->GetDataFolder();
+            const CString folder = FileNameRule::CustomerFolder(dataFolder, m_strCustomerName);
+            if (!folder.IsEmpty())
+                DataFolderRule::EnsureFolderBelow(dataFolder, folder);
         }
     }
     if (!m_strInspectorName.IsEmpty())
     {
         IInspectionInfoDatabase::Inspector inspector;
-        if (!m_pDatabase->FindInspectorByName(m_strInspectorName, inspector))
+        bool added = false;
+        if (!m_pDatabase->FindOrAddInspector(m_strInspectorName, psiInspectorNumber, inspector,
+                                             added) ||
+            inspector.m_nID <= 0)
+            return refuse("inspector", m_strInspectorName);
+        if (added)
         {
-            if (!m_pDatabase->GetLastError().IsEmpty())
-                return refuse("inspector", m_strInspectorName);
-            const int id = m_pDatabase->AddInspector(m_strInspectorName, psiInspectorNumber);
-            if (id <= 0)
-                return refuse("inspector", m_strInspectorName);
-            document->m_nInspectorID = id;
+            document->m_nInspectorID = inspector.m_nID;
             document->m_strInspectorName = m_strInspectorName;
             document->m_strPSIInspectorNumber = psiInspectorNumber;
-            AddInspectorToCombo(id, m_strInspectorName);
+            AddInspectorToCombo(inspector.m_nID, m_strInspectorName);
             return true;
         }
         document->m_nInspectorID = inspector.m_nID;

@@ -213,7 +213,12 @@ TEST_F(FormCommandsTest, PassWithAPSINumberOpensTheForm)
 {
     Start();
     // The header's PSI number is the inspector's.
-    App().GetInspectionInfoDatabase()->AddInspector("Dana Psi", "P-77");
+    {
+        IInspectionInfoDatabase::Inspector inspector;
+        bool added = false;
+        ASSERT_TRUE(App().GetInspectionInfoDatabase()->FindOrAddInspector("Dana Psi", "P-77",
+                                                                          inspector, added));
+    }
     FillHeader();
     Doc().m_strInspectorName = "Dana Psi";
     ShowInPane();
@@ -229,7 +234,12 @@ TEST_F(FormCommandsTest, PassWithAPSINumberOpensTheForm)
 TEST_F(FormCommandsTest, APSINumberTypedOnTheConditionPageIsKept)
 {
     Start();
-    App().GetInspectionInfoDatabase()->AddInspector("Lee Nonumber", "");
+    {
+        IInspectionInfoDatabase::Inspector inspector;
+        bool added = false;
+        ASSERT_TRUE(App().GetInspectionInfoDatabase()->FindOrAddInspector("Lee Nonumber", "",
+                                                                          inspector, added));
+    }
     FillHeader();
     Doc().m_strInspectorName = "Lee Nonumber";
     ShowInPane();

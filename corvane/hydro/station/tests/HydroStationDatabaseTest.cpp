@@ -361,6 +361,29 @@ TEST_F(DB_SUITE(HydroStation), SpecificationRatiosAreAddedChangedAndDeleted)
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM SelectionValues WHERE Val = 'SP-1234'"), 1);
 }
 
+// Two stations whose entry lists were read before either added the new
+// specification both pass it as new (id 0): the second finds the first's
+// and is told that it has its ratio, instead of storing the name twice.
+TEST_F(DB_SUITE(HydroStation), ASpecificationAddedMeanwhileIsFoundNotAddedAgain)
+{
+    using Add = CHydroSpecData::AddResult;
+    ASSERT_EQ(CHydroSpecData::Add(&m_db, 0, "SP-77", 5, 3), Add::Added);
+    EXPECT_EQ(CHydroSpecData::Add(&m_db, 0, "SP-77", 3, 2), Add::AlreadyDefined);
+    EXPECT_EQ(m_boxes.Last(), CHydroSpecData::kAlreadyDefinedMessage);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM SelectionValues WHERE Val = 'SP-77'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM SpecificationData, SelectionValues "
+                    "WHERE SelectionValues.ID = SpecID AND Val = 'SP-77'"),
+              1);
+
+    // A specification another station added without a ratio gets this one.
+    m_db.ExecuteSQL("INSERT INTO SelectionValues (ValueType, Val) VALUES (9, 'SP-78')");
+    EXPECT_EQ(CHydroSpecData::Add(&m_db, 0, "SP-78", 7, 4), Add::Added);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM SelectionValues WHERE Val = 'SP-78'"), 1);
+    EXPECT_EQ(Count("SELECT HTargetPressureNumerator AS N FROM SpecificationData, SelectionValues "
+                    "WHERE SelectionValues.ID = SpecID AND Val = 'SP-78'"),
+              7);
+}
+
 // The list's query that the database refuses is told by the database's own
 // message, and the list stays empty.
 TEST_F(DB_SUITE(HydroStation), ASpecificationListThatDoesNotOpenShowsTheDatabasesMessage)

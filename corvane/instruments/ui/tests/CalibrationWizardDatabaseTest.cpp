@@ -46,10 +46,22 @@ TEST_F(CalibrationWizardDatabaseTest, InspectorsAreListedFoundAndAdded)
 {
     WizardDatabase database(&m_connection);
     ASSERT_TRUE(database.IsDatabaseOpen());
-    const int zoe = database.AddInspector("Zoe O'Neil");
-    const int adam = database.AddInspector("Adam");
+    const auto findOrAdd = [&](const char* name, bool& added)
+    {
+        CInspectorEntry inspector;
+        EXPECT_TRUE(database.FindOrAddInspector(name, inspector, added)) << name;
+        EXPECT_EQ(inspector.m_strName, name);
+        return inspector.m_nID;
+    };
+    bool added = false;
+    const int zoe = findOrAdd("Zoe O'Neil", added);
+    EXPECT_TRUE(added);
+    const int adam = findOrAdd("Adam", added);
     EXPECT_GT(zoe, 0);
     EXPECT_NE(zoe, adam);
+    // The second time the name is found, not added again.
+    EXPECT_EQ(findOrAdd("Zoe O'Neil", added), zoe);
+    EXPECT_FALSE(added);
     const std::vector<CInspectorEntry> inspectors = database.GetInspectors();
     std::vector<CString> names;
     for (const CInspectorEntry& inspector : inspectors)
@@ -58,10 +70,6 @@ TEST_F(CalibrationWizardDatabaseTest, InspectorsAreListedFoundAndAdded)
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
                                [](const CString& a, const CString& b)
                                { return a.CompareNoCase(b) < 0; }));
-    CInspectorEntry found;
-    ASSERT_TRUE(database.FindInspectorByName("Zoe O'Neil", found));
-    EXPECT_EQ(found.m_nID, zoe);
-    EXPECT_FALSE(database.FindInspectorByName("Nobody", found));
 
     EXPECT_FALSE(database.HasDeleteButtonPassword());
     SetDeleteButtonPassword(m_connection, "secret");
@@ -119,11 +127,12 @@ TEST_F(CalibrationWizardDatabaseTest, ADatabaseErrorIsToldInTheDriversWords)
     m_connection.ExecuteSQL("DROP TABLE Inspectors");
     ScriptedMessageBoxes boxes;
     EXPECT_EQ(database.AddCalibrationRecord({}), 0);
-    EXPECT_EQ(database.AddInspector("Jane"), 0);
     CInspectorEntry found;
-    EXPECT_FALSE(database.FindInspectorByName("Jane", found));
+    bool added = true;
+    EXPECT_FALSE(database.FindOrAddInspector("Jane", found, added));
+    EXPECT_FALSE(added);
     EXPECT_TRUE(database.GetInspectors().empty());
-    ASSERT_EQ(boxes.Count(), 4u);
+    ASSERT_EQ(boxes.Count(), 3u);
     for (const CString& text : boxes.Texts())
     {
         EXPECT_FALSE(text.IsEmpty());
@@ -138,6 +147,9 @@ TEST(CalibrationWizardNoDatabaseTest, WithoutAConnectionNothingIsDone)
     WizardDatabase database(nullptr);
     EXPECT_FALSE(database.IsDatabaseOpen());
     EXPECT_TRUE(database.GetInspectors().empty());
-    EXPECT_EQ(database.AddInspector("Jane"), 0);
+    CInspectorEntry found;
+    bool added = true;
+    EXPECT_FALSE(database.FindOrAddInspector("Jane", found, added));
+    EXPECT_FALSE(added);
     EXPECT_EQ(database.AddCalibrationRecord({}), 0);
 }

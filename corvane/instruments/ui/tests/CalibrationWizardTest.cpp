@@ -41,20 +41,19 @@ public:
     int GetShopID() const override { return 7; }
     bool IsDatabaseOpen() const override { return m_database; }
     std::vector<CInspectorEntry> GetInspectors() const override { return m_inspectors; }
-    bool FindInspectorByName(const CString& name, CInspectorEntry& found) const override
+    bool FindOrAddInspector(const CString& name, CInspectorEntry& found, bool& added) override
     {
+        added = false;
         for (const CInspectorEntry& inspector : m_inspectors)
             if (inspector.m_strName == name)
             {
                 found = inspector;
                 return true;
             }
-        return false;
-    }
-    int AddInspector(const CString& name) override
-    {
         m_inspectors.push_back({name, 100 + static_cast<int>(m_inspectors.size()), ""});
-        return m_inspectors.back().m_nID;
+        found = m_inspectors.back();
+        added = true;
+        return true;
     }
     int AddCalibrationRecord(const CCalibrationRecordValues& row) override
     {

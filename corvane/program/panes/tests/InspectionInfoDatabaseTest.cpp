@@ -37,15 +37,21 @@ TEST_F(InspectionInfoDatabaseTest, CustomersAreFoundAndAdded)
 {
     CInspectionInfoDatabase lookups(&m_connection);
     ASSERT_TRUE(lookups.IsOpen());
-    int id = 0;
     // A quote in a name is data, never part of the statement.
     const CString name = "O'Brien Dive Shop";
-    EXPECT_FALSE(lookups.FindCustomerByName(name, id));
-    const int added = lookups.AddCustomer(name);
+    int added = 0;
+    bool isNew = false;
+    ASSERT_TRUE(lookups.FindOrAddCustomer(name, added, isNew));
+    EXPECT_TRUE(isNew);
     EXPECT_GT(added, 0);
-    ASSERT_TRUE(lookups.FindCustomerByName(name, id));
+    int id = 0;
+    ASSERT_TRUE(lookups.FindOrAddCustomer(name, id, isNew));
+    EXPECT_FALSE(isNew);
     EXPECT_EQ(id, added);
     const auto customers = lookups.GetCustomers();
+    EXPECT_EQ(std::count_if(customers.begin(), customers.end(),
+                            [&](const auto& c) { return c.m_strName == name; }),
+              1);
     EXPECT_TRUE(std::any_of(customers.begin(), customers.end(),
                             [&](const auto& c)
                             { return c.m_strName == name && c.m_nID == added; }));
@@ -57,12 +63,18 @@ TEST_F(InspectionInfoDatabaseTest, InspectorsKeepTheirPSINumber)
     CInspectionInfoDatabase lookups(&m_connection);
     IInspectionInfoDatabase::Inspector inspector;
     EXPECT_FALSE(lookups.FindInspectorByName("Dana Smith", inspector));
-    const int id = lookups.AddInspector("Dana Smith", "P-100");
+    bool added = false;
+    ASSERT_TRUE(lookups.FindOrAddInspector("Dana Smith", "P-100", inspector, added));
+    EXPECT_TRUE(added);
+    const int id = inspector.m_nID;
     ASSERT_TRUE(lookups.FindInspectorByName("Dana Smith", inspector));
     EXPECT_EQ(inspector.m_nID, id);
     EXPECT_EQ(inspector.m_strPSINumber, "P-100");
     lookups.UpdateInspectorPSINumber(id, "P-7");
-    ASSERT_TRUE(lookups.FindInspectorByName("Dana Smith", inspector));
+    // Found, the inspector keeps the number it has.
+    ASSERT_TRUE(lookups.FindOrAddInspector("Dana Smith", "P-200", inspector, added));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(inspector.m_nID, id);
     EXPECT_EQ(inspector.m_strPSINumber, "P-7");
     const auto inspectors = lookups.GetInspectors();
     EXPECT_TRUE(std::any_of(inspectors.begin(), inspectors.end(),
@@ -71,25 +83,29 @@ TEST_F(InspectionInfoDatabaseTest, InspectorsKeepTheirPSINumber)
 
 // The look-ups that give an id run even while the others rest after an
 // error, so a name is never taken for missing; when they fail they add
-// nothing, answer 0 and keep the reason for the pane, which tells it.
+// nothing and keep the reason for the pane, which tells it.
 TEST_F(InspectionInfoDatabaseTest, IdLookUpsRunAfterAnErrorAndKeepTheirReason)
 {
     CInspectionInfoDatabase lookups(&m_connection);
-    const int known = lookups.AddCustomer("Known Divers");
+    int known = 0;
+    bool added = false;
+    ASSERT_TRUE(lookups.FindOrAddCustomer("Known Divers", known, added));
     ASSERT_GT(known, 0);
     m_test.Execute("ALTER TABLE Customers RENAME TO CustomersAway");
     EXPECT_TRUE(lookups.GetCustomers().empty());
     EXPECT_EQ(m_boxes.Count(), 1u) << Shown();
     int id = 0;
-    EXPECT_FALSE(lookups.FindCustomerByName("Known Divers", id));
+    EXPECT_FALSE(lookups.FindOrAddCustomer("Known Divers", id, added));
     EXPECT_FALSE(lookups.GetLastError().IsEmpty());
-    EXPECT_EQ(lookups.AddCustomer("New Divers"), 0);
+    EXPECT_FALSE(lookups.FindOrAddCustomer("New Divers", id, added));
+    EXPECT_FALSE(added);
     EXPECT_FALSE(lookups.GetLastError().IsEmpty());
     EXPECT_EQ(m_boxes.Count(), 1u) << Shown();
 
     // Back within the rest: the customer is found again at once.
     m_test.Execute("ALTER TABLE CustomersAway RENAME TO Customers");
-    ASSERT_TRUE(lookups.FindCustomerByName("Known Divers", id));
+    ASSERT_TRUE(lookups.FindOrAddCustomer("Known Divers", id, added));
+    EXPECT_FALSE(added);
     EXPECT_EQ(id, known);
     EXPECT_TRUE(lookups.GetLastError().IsEmpty());
     EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'New Divers'"), 0);

@@ -1,8 +1,8 @@
 #include "program/panes/InspectionInfoView.h"
-#include "program/panes/tests/PaneTestSupport.h"
 #include "document/testing/DocumentTestSupport.h"
-#include "ui/testing/WxTestSupport.h"
+#include "program/panes/tests/PaneTestSupport.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -326,6 +326,16 @@ TEST_F(InspectionInfoViewTest, NewNamesAreAddedOnceAndTrimmed)
     m_pane->ResolveCustomerAndInspector(TRUE, "P-7");
     EXPECT_EQ(m_document->m_strPSIInspectorNumber, "P-7");
     EXPECT_EQ(m_database.m_inspectors.back().m_strPSINumber, "P-7");
+
+    // A customer another station added since the list was filled is found,
+    // not added, and joins the list with its own id.
+    m_database.m_customers.push_back({"Harbour Gas", 55});
+    Type(Pane::IDC_CUSTOMER, "Harbour Gas");
+    ASSERT_TRUE(m_document->GetDataFromForm());
+    EXPECT_EQ(m_database.m_nCustomersAdded, 1);
+    EXPECT_EQ(m_document->m_nCustomerID, 55);
+    EXPECT_EQ(Combo(Pane::IDC_CUSTOMER)->GetStringSelection(), "Harbour Gas");
+    EXPECT_FALSE(std::filesystem::exists(m_env.m_dataHome / "Data/Harbour Gas"));
 }
 
 // While the database fails (a lock another program holds) the look-ups find

@@ -8,8 +8,9 @@ std::vector<IInspectionInfoDatabase::NamedRecord> CFakeInspectionInfoDatabase::G
     return records;
 }
 
-bool CFakeInspectionInfoDatabase::FindCustomerByName(const CString& name, int& id)
+bool CFakeInspectionInfoDatabase::FindOrAddCustomer(const CString& name, int& id, bool& added)
 {
+    added = false;
     if (m_bFailing)
         return false;
     for (const NamedRecord& customer : m_customers)
@@ -18,17 +19,11 @@ bool CFakeInspectionInfoDatabase::FindCustomerByName(const CString& name, int& i
             id = customer.m_nID;
             return true;
         }
-    return false;
-}
-
-int CFakeInspectionInfoDatabase::AddCustomer(const CString& name)
-{
-    if (m_bFailing)
-        return 0;
     ++m_nCustomersAdded;
-    const int id = 100 + static_cast<int>(m_customers.size());
+    id = 100 + static_cast<int>(m_customers.size());
     m_customers.push_back({name, id});
-    return id;
+    added = true;
+    return true;
 }
 
 bool CFakeInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspector& inspector)
@@ -44,14 +39,19 @@ bool CFakeInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspe
     return false;
 }
 
-int CFakeInspectionInfoDatabase::AddInspector(const CString& name, const CString& psiNumber)
+bool CFakeInspectionInfoDatabase::FindOrAddInspector(const CString& name, const CString& psiNumber,
+                                                     Inspector& inspector, bool& added)
 {
+    added = false;
     if (m_bFailing)
-        return 0;
+        return false;
+    if (FindInspectorByName(name, inspector))
+        return true;
     ++m_nInspectorsAdded;
-    const int id = 200 + static_cast<int>(m_inspectors.size());
-    m_inspectors.push_back({id, name, psiNumber});
-    return id;
+    inspector = {200 + static_cast<int>(m_inspectors.size()), name, psiNumber};
+    m_inspectors.push_back(inspector);
+    added = true;
+    return true;
 }
 
 void CFakeInspectionInfoDatabase::UpdateInspectorPSINumber(int id, const CString& psiNumber)

@@ -33,10 +33,10 @@ public:
     {
         return m_selectionValues[valueType];
     }
-    bool FindCustomerByName(const CString& name, int& id) override;
-    int AddCustomer(const CString& name) override;
+    bool FindOrAddCustomer(const CString& name, int& id, bool& added) override;
     bool FindInspectorByName(const CString& name, Inspector& inspector) override;
-    int AddInspector(const CString& name, const CString& psiNumber) override;
+    bool FindOrAddInspector(const CString& name, const CString& psiNumber, Inspector& inspector,
+                            bool& added) override;
     void UpdateInspectorPSINumber(int id, const CString& psiNumber) override;
     CString GetLastError() const override
     {
