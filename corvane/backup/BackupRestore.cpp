@@ -16,7 +16,6 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -580,7 +579,15 @@ int BackupRestore::Restore()
     const std::int64_t count = item.index;
     std::int64_t registryIndex = -1;
     std::int64_t databaseIndex = -1;
-    std::map<std::string, std::int64_t> dataEntries; // target name -> index
+    // The data files and folders in archive order, each under its name with
+    // '/' separators (a folder's ending in '/').
+    struct DataEntry
+    {
+        std::string name;
+        std::int64_t index;
+        bool folder;
+    };
+    std::vector<DataEntry> dataEntries;
     std::set<std::string> names;
     std::uint64_t total = 0;
     auto unsafe = [this](const std::string& storedName)
@@ -619,9 +626,12 @@ int BackupRestore::Restore()
         // leave it out), and would land in this restore's own folder.
         if (StagingFolder::IsStagingName(name.substr(0, name.find('/'))))
             continue;
-        if (name.back() == '/' || (item.attributes & 0x10))
-            continue; // folders are made for the files in them
-        dataEntries[name] = i;
+        // Another program's archive lists its folders as entries of their
+        // own; an empty one comes back too.
+        const bool folder = name.back() == '/' || (item.attributes & 0x10);
+        if (folder && name.back() != '/')
+            name += '/';
+        dataEntries.push_back({name, i, folder});
     }
     if (registryIndex < 0)
         return Fail("Could not find Corvane registry settings in backup file. Please make sure "
@@ -694,12 +704,12 @@ int BackupRestore::Restore()
         return Cancelled;
     const std::string stagedData = staging.Path() + "data/";
     ::mkdir(stagedData.c_str(), 0700);
-    for (const auto& [name, index] : dataEntries)
+    for (const DataEntry& entry : dataEntries)
     {
         std::vector<std::string> made;
-        if (!MakeFoldersBelow(stagedData, name, made) ||
-            ZipArchiveExtractItem(zip, index, stagedData + name) != ZIP_OK)
-            return Fail("Could not extract file '" + name +
+        if (!MakeFoldersBelow(stagedData, entry.name, made) ||
+            ZipArchiveExtractItem(zip, entry.index, stagedData + entry.name) != ZIP_OK)
+            return Fail("Could not extract file '" + entry.name +
                         "' from backup file. Please make sure that the backup is not corrupted.");
         Post(2, "Restoring data files. Please wait.", Percent());
         if (m_abort)
@@ -745,13 +755,15 @@ int BackupRestore::Restore()
         m_job.closeDatabase();
     bool ok = !replaceDatabase || replace(stagedDatabase, m_job.databasePath, "database");
     std::size_t number = 0;
-    for (const auto& [name, index] : dataEntries)
+    for (const DataEntry& entry : dataEntries)
     {
         if (!ok)
             break;
-        ok = MakeFoldersBelow(dataFolder, name, madeFolders) &&
-             replace(stagedData + name, WithSlash(dataFolder) + name,
-                     "file" + std::to_string(++number));
+        // A folder entry is made (its name ends in '/'); a file replaces the
+        // one of its name.
+        ok = MakeFoldersBelow(dataFolder, entry.name, madeFolders) &&
+             (entry.folder || replace(stagedData + entry.name, WithSlash(dataFolder) + entry.name,
+                                      "file" + std::to_string(++number)));
     }
     const std::string unchanged =
         "; the settings, the database and the data files were left as they were.";
@@ -786,8 +798,9 @@ int BackupRestore::Restore()
     {
         std::vector<std::string> restored;
         restored.reserve(dataEntries.size());
-        for (const auto& entry : dataEntries)
-            restored.push_back(entry.first);
+        for (const DataEntry& entry : dataEntries)
+            if (!entry.folder)
+                restored.push_back(entry.name);
         m_job.pointAtRestoredFiles(restored, replaceDatabase);
     }
     m_done = m_total.load();

@@ -160,11 +160,12 @@ ZipWriter::~ZipWriter()
         ::close(m_fd);
 }
 
-// Deflate by the name's extension; an empty input is stored, as a
-// deflated entry without data is one that unzip refuses as damaged.
-std::uint16_t ZipWriter::MethodFor(const std::string& entryName, std::uint64_t size)
+// Deflate by the name's extension alone. An empty input is deflated too:
+// its data is the two-byte empty deflate stream, as a deflated entry
+// without any data is one that unzip and Java's reader refuse as damaged.
+std::uint16_t ZipWriter::MethodFor(const std::string& entryName)
 {
-    return size == 0 || IsStoredName(entryName) ? 0 : 8;
+    return IsStoredName(entryName) ? 0 : 8;
 }
 
 bool ZipWriter::IsStoredName(const std::string& entryName)
@@ -436,7 +437,7 @@ ZipWriter::Prepared ZipWriter::Prepare(const std::string& entryName, const std::
         crc32(crc32(0, nullptr, 0), input.data(), static_cast<uInt>(input.size())));
     std::string name = entryName;
     std::replace(name.begin(), name.end(), '\\', '/');
-    if (MethodFor(name, prepared.entry.uncompressedSize) == 0)
+    if (MethodFor(name) == 0)
     {
         prepared.data.reset(new std::uint8_t[input.size() + 1]);
         std::memcpy(prepared.data.get(), input.data(), input.size());
@@ -595,7 +596,7 @@ std::uint32_t ZipWriter::AddEntry(const std::string& entryName, Entry entry, Sou
     for (char& c : entry.name)
         if (c == '\\')
             c = '/';
-    entry.method = MethodFor(entry.name, entry.uncompressedSize);
+    entry.method = MethodFor(entry.name);
     entry.zip64Local = NeedsZip64(entry.uncompressedSize);
     entry.versionNeeded = entry.zip64Local ? kVersionNeededZip64 : kVersionNeeded;
     // The sizes follow the data until the header is written again; the

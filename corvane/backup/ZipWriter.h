@@ -69,8 +69,8 @@ public:
     bool IsSeekable() const { return m_seekable; }
 
     static bool IsStoredName(const std::string& entryName);
-    // 0 (stored) or 8 (deflated) for an entry of that name and input size.
-    static std::uint16_t MethodFor(const std::string& entryName, std::uint64_t size);
+    // 0 (stored) or 8 (deflated) for an entry of that name.
+    static std::uint16_t MethodFor(const std::string& entryName);
     static std::uint32_t ExternalAttributesOf(int fd, const std::string& path);
     static void DosDateTime(std::int64_t unixSeconds, bool local, std::uint16_t& date,
                             std::uint16_t& time);

@@ -1,6 +1,5 @@
 #include "inspectionlist/InspectionListDataSource.h"
 
-#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"
 #include "grid/GridCell.h"
@@ -115,7 +114,7 @@ const char* CInspectionListDataSource::ValueFormat(int resultColumn) const
     case SqlType::Numeric:
     case SqlType::Decimal:
         return resultColumn == m_statement.Position(ReportCatalogue::kActualPressure) ? "0"
-                                                                                     : "0.00";
+                                                                                      : "0.00";
     case SqlType::Date:
         return "dd mmm yyyy";
     case SqlType::Timestamp:
@@ -315,13 +314,11 @@ int CInspectionListDataSource::FetchRows(long wanted, long* found)
         CString error;
         if (!m_recordset->MoveTo(m_recordset->GetPosition() + 1, error))
         {
-            // A database error stops paging; the rows read so far stay, and
-            // the user is told that the list is not whole.
+            // A database error stops paging without a word; the rows read
+            // so far stay, and the filter line's count still says how many
+            // the query holds.
             if (!error.IsEmpty())
-            {
-                AfxMessageBox(ErrorWithDetail(kListNotWholeMessage, error), MB_ICONEXCLAMATION);
                 return 1;
-            }
             if (*found > 0)
                 --*found;
             break;

@@ -16,9 +16,6 @@ class CDatabase;
 class CInspectionListDataSource : public CGridODBCDataSource
 {
 public:
-    static constexpr const char* kListNotWholeMessage =
-        "The inspection list could not be read to its end from the database; it shows the rows "
-        "read so far.";
     CInspectionListDataSource();
     ~CInspectionListDataSource() override;
 

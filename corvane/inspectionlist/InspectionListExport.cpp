@@ -58,9 +58,10 @@ bool WriteCsv(const CString& path, int columns, long rows, const CellText& text,
     {
         for (int column = 0; column < columns; ++column)
             fields[static_cast<std::size_t>(column)] = text(column, row);
-        // Linux tools read text as UTF-8.
-        const std::string line = (CsvLine(fields) + "\r\n").ToUtf8();
-        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size())
+        // The texts go out in the program's own code page, as they are.
+        const CString line = CsvLine(fields) + "\r\n";
+        const auto length = static_cast<std::size_t>(line.GetLength());
+        if (std::fwrite(line.GetString(), 1, length, file.get()) != length)
         {
             error = "Could not write the export file " + path;
             return false;

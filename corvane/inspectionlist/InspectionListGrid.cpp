@@ -1,10 +1,10 @@
 #include "inspectionlist/InspectionListGrid.h"
 
-#include "signal/InspectionOutcome.h"
 #include "gdi/DC.h"
 #include "grid/GridCell.h"
 #include "inspectionlist/InspectionListDataSource.h"
 #include "inspectionlist/ReportCatalogue.h"
+#include "signal/InspectionOutcome.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +148,10 @@ void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
 {
     if (row < 0)
         return;
+    // A deleted record is struck through across its whole row, its number
+    // included; only the hidden IsDeleted column is never read here.
+    if (m_nStrikeOutFont >= 0 && m_source.IsRowDeleted(row))
+        cell->SetFont(GetFont(m_nStrikeOutFont));
     if (column < 0)
     {
         CString number;
@@ -239,8 +243,6 @@ void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
     }
     if (row == m_nHighlightRow && !m_bPrinting)
         cell->SetBackColor(kHighlightColor);
-    if (m_nStrikeOutFont >= 0 && m_source.IsRowDeleted(row))
-        cell->SetFont(GetFont(m_nStrikeOutFont));
 }
 
 int CInspectionListGrid::CompareCells(CGridCell* first, CGridCell* second, int flags)

@@ -116,8 +116,9 @@ InspectionListStatement Build(const Request& request, CInspectionRecordQuery& qu
     }
     else
     {
+        // The query's own hydro flag says which dates it filters: a report
+        // file loaded in the other list keeps the flag it was saved with.
         CString description;
-        query.m_bHydro = request.hydroMode ? 1 : 0;
         conditions =
             query.BuildWhereClause(description, statement.params, request.blankCalibrationRecordID);
         statement.filterDescription = "Filter: " + description;

@@ -90,6 +90,7 @@ void QuillonModel::FirmwareByte(std::uint8_t byte, std::string& reply)
             return;
         case 'J':
             m_storedLedDrive = m_ledDrive;
+            ++m_storeCount;
             Answer("J", "j\r\n", reply);
             return;
         case 'C':
@@ -149,6 +150,7 @@ void QuillonModel::FirmwareByte(std::uint8_t byte, std::string& reply)
     if (command == 'H')
     {
         m_ledDrive = value;
+        ++m_levelCount;
         Answer("H", Hex4("h=", value), reply);
     }
     else

@@ -56,6 +56,9 @@ public:
     std::string PowerCycle();
     std::uint16_t LedDrive() const { return m_ledDrive; }
     std::uint16_t StoredLedDrive() const { return m_storedLedDrive; }
+    // How many "H" (LED drive) and "J" (store it) commands came.
+    int LevelCount() const { return m_levelCount; }
+    int StoreCount() const { return m_storeCount; }
     int ZeroCount() const { return m_zeroCount; }
     bool DataMode() const { return m_dataMode; }
     BootLoaderModel& BootLoader() { return m_bootLoader; }
@@ -86,6 +89,8 @@ private:
     std::int64_t m_capturedCount = 0;
     std::uint16_t m_ledDrive = 0;
     std::uint16_t m_storedLedDrive = 0;
+    int m_levelCount = 0;
+    int m_storeCount = 0;
     int m_zeroCount = 0;
     bool m_dataMode = false;
     BootLoaderModel m_bootLoader{"QDBOOT", false};

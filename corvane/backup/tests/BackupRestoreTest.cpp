@@ -112,6 +112,8 @@ void MakeArchive(const fs::path& archive, const std::string& body,
 TEST(BackupRestore, BackupThenRestoreGivesBackEverything)
 {
     Installation shop;
+    WriteFile(shop.root / "Data/Jones/empty.crv", "");
+    WriteFile(shop.root / "Data/Smith/photos.zip", "PK kept as it is");
     // Saved inside the data folder: the archive must not swallow itself.
     const fs::path archive = shop.root / "Data/backup.crbak";
     std::vector<int> stages;
@@ -128,7 +130,16 @@ TEST(BackupRestore, BackupThenRestoreGivesBackEverything)
     EXPECT_EQ(EntryNames(archive),
               (std::vector<std::string>{"RegAndDBBackup/CRRegistryBackup.reg",
                                         "RegAndDBBackup/corvane4.mdb", ".hidden", "Jones/c.crv",
-                                        "Smith/a.crv", "Smith/b.crv"}));
+                                        "Jones/empty.crv", "Smith/a.crv", "Smith/b.crv",
+                                        "Smith/photos.zip"}));
+    // Every entry is deflated, the empty file too, but for the names kept as
+    // they are.
+    const auto methods = RunCommand(
+        PYTHON " -c \"import zipfile,sys; [print(i.filename, i.compress_type, i.file_size) for i "
+               "in zipfile.ZipFile(sys.argv[1]).infolist() if i.compress_type != 8 or "
+               "i.file_size == 0]\" '" +
+        archive.string() + "'");
+    EXPECT_EQ(methods.output, "Jones/empty.crv 8 0\nSmith/photos.zip 0 16\n");
     auto unzip = RunCommand("unzip -t '" + archive.string() + "'");
     EXPECT_EQ(unzip.status, 0) << unzip.output;
 
@@ -638,6 +649,46 @@ TEST(BackupRestore, LeftoversOfARestoreAreNoData)
     EXPECT_FALSE(restore.RestoredDataFiles());
     EXPECT_EQ(restore.LastStatus(),
               "Corvane data restore completed successfully from '" + crafted.string() + "'.");
+}
+
+// An archive of another program lists folders as entries of their own: each
+// makes its folder (an empty one too), and the entries come out in the
+// order the archive holds them.
+TEST(BackupRestore, FolderEntriesMakeTheirFoldersInArchiveOrder)
+{
+    Installation shop;
+    const fs::path made = shop.root / "made";
+    WriteFile(made / "RegAndDBBackup/CRRegistryBackup.reg", kSettings + "\"Unit\"=\"in\"\r\n");
+    WriteFile(made / "RegAndDBBackup/corvane4.mdb", kSqlite + " v12 from zip");
+    WriteFile(made / "Zeta/z.crv", "last by name");
+    fs::create_directories(made / "Empty/Inner");
+    WriteFile(made / "Alpha/a.crv", "first by name");
+    const fs::path archive = shop.root / "folders.crbak";
+    const auto zipped = RunCommand(
+        "cd '" + made.string() + "' && zip -q -D '" + archive.string() +
+        "' RegAndDBBackup/CRRegistryBackup.reg RegAndDBBackup/corvane4.mdb && zip -q -r '" +
+        archive.string() + "' Zeta Empty Alpha");
+    ASSERT_EQ(zipped.status, 0) << zipped.output;
+    ASSERT_EQ(EntryNames(archive),
+              (std::vector<std::string>{"RegAndDBBackup/CRRegistryBackup.reg",
+                                        "RegAndDBBackup/corvane4.mdb", "Zeta/", "Zeta/z.crv",
+                                        "Empty/", "Empty/Inner/", "Alpha/", "Alpha/a.crv"}));
+
+    BackupJob job = shop.Job(archive);
+    std::vector<std::string> restored;
+    job.pointAtRestoredFiles = [&](const std::vector<std::string>& files, bool)
+    { restored = files; };
+    BackupRestore restore(std::move(job));
+    ASSERT_EQ(restore.Restore(), BackupRestore::Finished) << restore.LastStatus();
+    EXPECT_TRUE(fs::is_directory(shop.root / "Data/Empty/Inner"));
+    EXPECT_EQ(ReadFile(shop.root / "Data/Zeta/z.crv"), "last by name");
+    EXPECT_EQ(ReadFile(shop.root / "Data/Alpha/a.crv"), "first by name");
+    EXPECT_EQ(ReadFile(shop.root / "corvane4.mdb"), kSqlite + " v12 from zip");
+    EXPECT_TRUE(restore.RestoredDataFiles());
+    EXPECT_EQ(restored, (std::vector<std::string>{"Zeta/z.crv", "Alpha/a.crv"}));
+    // Nothing of the restore's own folder is left.
+    for (const auto& entry : fs::directory_iterator(shop.root / "Data"))
+        EXPECT_EQ(entry.path().filename().string().find(".corvane-restore-"), std::string::npos);
 }
 
 // A backup of the Windows program: an Access database, and a data file

@@ -30,6 +30,70 @@ std::int64_t FileTimeToUnix(std::uint64_t fileTime)
     return static_cast<std::int64_t>(fileTime / 10000000ULL) - 11644473600LL;
 }
 
+void Put(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i));
+}
+
+struct RawEntry
+{
+    std::string name;
+    std::uint16_t method;
+    std::string data;
+    std::uint32_t size;
+    std::uint32_t crc;
+};
+
+// An archive laid out byte by byte, for entries no zip tool writes.
+std::string RawArchive(const std::vector<RawEntry>& entries)
+{
+    std::string out;
+    std::string central;
+    for (const RawEntry& e : entries)
+    {
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        const auto header = [&](std::string& to, bool local)
+        {
+            Put(to, local ? 0x04034B50 : 0x02014B50, 4);
+            if (!local)
+                Put(to, 0x0B17, 2);
+            Put(to, 20, 2);
+            Put(to, 0, 2);
+            Put(to, e.method, 2);
+            Put(to, 0, 2);
+            Put(to, 0x5865, 2);
+            Put(to, e.crc, 4);
+            Put(to, static_cast<std::uint32_t>(e.data.size()), 4);
+            Put(to, e.size, 4);
+            Put(to, static_cast<std::uint32_t>(e.name.size()), 2);
+            Put(to, 0, 2);
+            if (!local)
+            {
+                Put(to, 0, 2);
+                Put(to, 0, 2);
+                Put(to, 0, 2);
+                Put(to, 0x81800020, 4);
+                Put(to, offset, 4);
+            }
+            to += e.name;
+        };
+        header(out, true);
+        out += e.data;
+        header(central, false);
+    }
+    const auto start = static_cast<std::uint32_t>(out.size());
+    out += central;
+    Put(out, 0x06054B50, 4);
+    Put(out, 0, 4);
+    Put(out, static_cast<std::uint32_t>(entries.size()), 2);
+    Put(out, static_cast<std::uint32_t>(entries.size()), 2);
+    Put(out, static_cast<std::uint32_t>(central.size()), 4);
+    Put(out, start, 4);
+    Put(out, 0, 2);
+    return out;
+}
+
 } // namespace
 
 TEST(ZipReader, CleansNames)
@@ -140,6 +204,47 @@ TEST(ZipReader, EmptyArchiveAndDosTimes)
     tm.tm_isdst = -1;
     EXPECT_EQ(FileTimeToUnix(item.lastWriteTime), std::mktime(&tm));
     EXPECT_EQ(item.creationTime, item.lastWriteTime);
+    ZipArchiveClose(reader);
+}
+
+// An empty file deflated reads back as an empty file, whether its data is
+// nothing at all or the two-byte empty deflate stream other writers put
+// there; nothing where data is declared is damage.
+TEST(ZipReader, EmptyDeflatedEntriesAreEmptyFiles)
+{
+    TempFolder folder;
+    WriteFile(folder / "raw.zip", RawArchive({{"nothing.crv", 8, "", 0, 0},
+                                              {"stream.crv", 8, std::string("\x03\x00", 2), 0, 0},
+                                              {"short.crv", 8, "", 5, 0x3610A686}}));
+    ZipHandle* reader = ZipArchiveOpen((folder / "raw.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    ZipArchiveSetBaseDir(reader, folder.Path().string());
+    for (std::int64_t index : {0, 1})
+    {
+        ZipItem item;
+        ASSERT_EQ(ZipArchiveGetItem(reader, index, item), ZIP_OK);
+        SCOPED_TRACE(item.name);
+        WriteFile(folder / item.name, "old bytes");
+        EXPECT_EQ(ZipArchiveExtractItem(reader, index, item.name), ZIP_OK);
+        ASSERT_TRUE(std::filesystem::exists(folder / item.name));
+        EXPECT_EQ(ReadFile(folder / item.name), "");
+    }
+    EXPECT_EQ(ZipArchiveExtractItem(reader, 2, "short.crv"), ZIP_ERR_DEFLATE);
+    EXPECT_FALSE(std::filesystem::exists(folder / "short.crv"));
+    ZipArchiveClose(reader);
+
+    // What the writer makes of an empty file reads back the same way.
+    WriteFile(folder / "in/empty.crv", "");
+    ZipHandle* writer = ZipCreate((folder / "written.zip").string());
+    ASSERT_EQ(ZipAddFile(writer, "empty.crv", (folder / "in/empty.crv").string()), ZIP_OK);
+    ASSERT_EQ(ZipClose(writer), ZIP_OK);
+    reader = ZipArchiveOpen((folder / "written.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    ZipItem item;
+    ASSERT_EQ(ZipArchiveGetItem(reader, 0, item), ZIP_OK);
+    EXPECT_TRUE(item.deflated);
+    EXPECT_EQ(ZipArchiveExtractItem(reader, 0, (folder / "out.crv").string()), ZIP_OK);
+    EXPECT_EQ(ReadFile(folder / "out.crv"), "");
     ZipArchiveClose(reader);
 }
 

@@ -145,7 +145,7 @@ TEST(ZipWriter, ArchiveReadByIndependentReaders)
     };
     for (const Case& c :
          {Case{"Smith/a.crv", "8", "0002", "81800020"}, Case{"Old.ZIP", "0", "0000", "81800020"},
-          Case{"data.zipx", "8", "0002", "81800020"}, Case{"empty.crv", "0", "0000", "81800020"},
+          Case{"data.zipx", "8", "0002", "81800020"}, Case{"empty.crv", "8", "0002", "81800020"},
           Case{"tool.exe", "8", "0002", "81c00020"}, Case{"readonly.crv", "8", "0002", "81000021"}})
     {
         SCOPED_TRACE(c.name);
@@ -161,11 +161,12 @@ TEST(ZipWriter, ArchiveReadByIndependentReaders)
         EXPECT_EQ(e.descriptor, "0");
         EXPECT_EQ(e.madeBy, "0b17");
     }
-    // An empty input has sizes 0: it is stored, as unzip refuses a deflated
-    // entry without data.
+    // An empty input is deflated like any other: size 0, CRC 0, and the
+    // empty deflate stream as its data (unzip and Java refuse a deflated
+    // entry with no data at all).
     const Listed& empty = listing.entries.at("empty.crv");
     EXPECT_EQ(empty.size, "0");
-    EXPECT_EQ(empty.compressed, "0");
+    EXPECT_EQ(empty.compressed, "2");
     EXPECT_EQ(empty.crc, "00000000");
     EXPECT_EQ(listing.entries.at("RegAndDBBackup/CRRegistryBackup.reg").attributes, "80000000");
     EXPECT_LT(std::stoul(listing.entries.at("Smith/a.crv").compressed), 5000u);

@@ -7,25 +7,16 @@ namespace
 {
 // The PSI disposition (0 Tumble, 1 Hydro, 2 Discard) and the VIP action
 // (0 Condemn and Dispose, 1 Condemn and Return, 2 Tumble, 3 Hydro, 4 Other)
-// hold one decision in two codings: the form not edited follows the one
-// that was, as the conditions do, so that a cylinder sent to hydro on the
-// PSI form does not read "Condemn and Return" on the VIP form.
+// hold one decision in two codings: the VIP form follows the PSI form when
+// that was edited, so that a cylinder sent to hydro on the PSI form does not
+// read "Condemn and Return" on the VIP form. The VIP form's OK carries only
+// its condition over; the stored PSI disposition stays as it was.
 constexpr int kVIPActionOfDisposition[] = {2, 3, 0};
 
 void KeepVIPActionInStepWithDisposition(CPSIFormData& form)
 {
     if (form.m_nDispositionChoice >= 0 && form.m_nDispositionChoice < 3)
         form.m_nVIPAction = kVIPActionOfDisposition[form.m_nDispositionChoice];
-}
-
-// Condemn and Return and Other have no PSI disposition: it stays as it was.
-void KeepDispositionInStepWithVIPAction(CPSIFormData& form)
-{
-    for (int disposition = 0; disposition < 3; ++disposition)
-    {
-        if (kVIPActionOfDisposition[disposition] == form.m_nVIPAction)
-            form.m_nDispositionChoice = disposition;
-    }
 }
 } // namespace
 
@@ -56,7 +47,6 @@ void CInspectionFormEdit::ApplyToDocument(CCorvaneDoc& doc, bool vipForm)
     if (vipForm)
     {
         m_form.m_nCondition = CPSIFormData::PSIFormOptionToIndex(m_form.m_nVIPCondition);
-        KeepDispositionInStepWithVIPAction(m_form);
     }
     else
     {

@@ -143,12 +143,17 @@ CQuillonInternalDlg::CQuillonInternalDlg(wxWindow* parent, CQuillonLink* link,
         wxEVT_MENU, [this](wxCommandEvent&) { OnClearAll(); }, IDC_CLEAR_ALL);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    m_led->Bind(wxEVT_SCROLL_THUMBRELEASE,
-                [this](wxScrollEvent& event) { OnLedScroll(event.GetPosition(), true); });
+    // Every move of the slider (a line, a page, an end, the thumb dragged or
+    // let go) sends the level; only the end of the scrolling, which follows
+    // each of them once, also has the unit store it with "J". A drag thus
+    // ends in the level twice and one "J".
+    for (const auto& moved : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                              wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                              wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE})
+        m_led->Bind(moved,
+                    [this](wxScrollEvent& event) { OnLedScroll(event.GetPosition(), false); });
     m_led->Bind(wxEVT_SCROLL_CHANGED,
                 [this](wxScrollEvent& event) { OnLedScroll(event.GetPosition(), true); });
-    m_led->Bind(wxEVT_SCROLL_THUMBTRACK,
-                [this](wxScrollEvent& event) { OnLedScroll(event.GetPosition(), false); });
     m_video->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnVideoPaint(); });
     m_listWnd.m_post = [this](UINT message, WPARAM wParam, LPARAM lParam)
     { CallAfter([this, message, wParam, lParam] { OnListMessage(message, wParam, lParam); }); };

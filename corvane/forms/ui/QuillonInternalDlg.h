@@ -95,6 +95,7 @@ public:
     const CString& GetPictureNote() const { return m_strPictureNote; }
     const CQDMeasurementList& GetWorkingList() const { return m_working; }
     CQDMeasurementListWnd& GetListWnd() { return m_listWnd; }
+    wxSlider* GetLedSlider() const { return m_led; }
     bool IsPolling() const { return m_pPoller && m_pPoller->IsRunning(); }
     // How often a lost unit is looked for, in milliseconds.
     int m_nFindAgainMs = CQuillonPoller::kFindAgainPeriodMs;

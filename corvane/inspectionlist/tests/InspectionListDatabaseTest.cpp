@@ -1,5 +1,5 @@
-#include "database/testing/DatabaseTestSupport.h"
 #include "base/CommandOutput.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "base/MessageBox.h"
 #include "base/WaitCursor.h"
@@ -411,14 +411,18 @@ TEST_F(DB_SUITE(InspectionList), FiltersTakeQuotesAndWildcardsAsTheUserTypedThem
         // grow as the list is scrolled.
         EXPECT_EQ(list.Grid().GetNumberRows(), std::min(c.count, 1L)) << c.serial;
     }
-    // A deleted record is struck through in every column.
+    // A deleted record is struck through in every column, its row number
+    // included.
     m_query.m_strSerialNumber = "SN-003";
     m_query.m_bShowDeleted = 1;
     list.Start();
-    CGridCell cell;
-    list.Grid().GetCellIndirect(2, 0, &cell);
-    ASSERT_NE(cell.GetFont(), nullptr);
-    EXPECT_EQ(cell.GetFont(), list.Grid().GetFont(list.Grid().m_nStrikeOutFont));
+    for (int column = -1; column < list.Grid().GetNumberCols(); ++column)
+    {
+        CGridCell cell;
+        list.Grid().GetCellIndirect(column, 0, &cell);
+        ASSERT_NE(cell.GetFont(), nullptr) << column;
+        EXPECT_EQ(cell.GetFont(), list.Grid().GetFont(list.Grid().m_nStrikeOutFont)) << column;
+    }
 
     // Dates: yesterday is the whole previous day.
     m_query.m_strSerialNumber.Empty();
@@ -504,7 +508,8 @@ TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
     Fill(120);
     // Letters beyond ASCII: the program's text holds them in Windows-1252.
     AddInspection("UML-1", COleDateTime(2019, 5, 1, 0, 0, 0), 1, 0, m_customer, m_inspector,
-                  "Gr\xFC\xDF" "e 5 \x80");
+                  "Gr\xFC\xDF"
+                  "e 5 \x80");
     m_app.WriteProfileString("Database", "ReportColumns", "2,,8,9,99");
     CInspectionList list(m_context);
     list.LoadInitialColumns();
@@ -522,8 +527,9 @@ TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
               0u);
     EXPECT_NE(bytes.find("\"SN-001\",\"Passed\",\"said \"\"ok\"\"\"\r\n"), std::string::npos);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 124);
-    // Written in UTF-8, as Linux tools read text.
-    EXPECT_NE(bytes.find("\"UML-1\",\"Passed\",\"Gr\xC3\xBC\xC3\x9F" "e 5 \xE2\x82\xAC\"\r\n"),
+    // Written in the program's Windows-1252, byte for byte as it holds them.
+    EXPECT_NE(bytes.find("\"UML-1\",\"Passed\",\"Gr\xFC\xDF"
+                         "e 5 \x80\"\r\n"),
               std::string::npos);
 
     // Excel: past column Z, numbers and dates typed, words as text.
@@ -551,8 +557,7 @@ TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
     EXPECT_NE(cellOf("I2").find("<t>Failed</t>"), std::string::npos) << cellOf("I2");
     // The blank calibration's date (Q) shows month and year; its probe
     // type (V) is a number.
-    const std::string styles =
-        CommandOutput("unzip -p '" + xlsx.string() + "' xl/styles.xml");
+    const std::string styles = CommandOutput("unzip -p '" + xlsx.string() + "' xl/styles.xml");
     EXPECT_NE(styles.find("formatCode=\"mm/yyyy\""), std::string::npos) << styles;
     EXPECT_NE(styles.find("numFmtId=\"14\""), std::string::npos) << styles;
     EXPECT_NE(cellOf("Q2").find("<v>39083</v>"), std::string::npos) << cellOf("Q2");
@@ -683,9 +688,9 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbers)
     ASSERT_TRUE(print.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
     for (UINT page = 1; page <= info.GetMaxPage(); ++page)
     {
-        const std::string text = CommandOutput("pdftotext -layout -f " + std::to_string(page) +
-                                               " -l " + std::to_string(page) + " '" +
-                                               pdf.string() + "' -");
+        const std::string text =
+            CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                          std::to_string(page) + " '" + pdf.string() + "' -");
         const bool first = page == 1;
         EXPECT_EQ(text.find("O'BRIEN-7") != std::string::npos, first) << "page " << page;
         EXPECT_EQ(text.find("SN-001") != std::string::npos, first) << "page " << page;
@@ -873,6 +878,10 @@ TEST_F(DB_SUITE(InspectionList), HydroReportLoadsItsLayoutAndWarnsOfAListFile)
     // Set up as the window does it: the hydro grid shows the print captions.
     Attach(list);
     list.Start();
+    // The loaded report keeps its own filter: the list's one, not the hydro
+    // report's, however often it is queried.
+    list.Requery();
+    EXPECT_EQ(m_context.query->m_bHydro, 0);
     ASSERT_EQ(list.m_nRecordCount, 2);
     EXPECT_EQ(Text(list, 1, -1), "Hydro\nDate");
     EXPECT_EQ(Text(list, 3, 0), "5013");
@@ -931,7 +940,7 @@ TEST_F(DB_SUITE(InspectionList), AQueryTheDatabaseFailsIsSaidOnceAndLeavesNoStal
 }
 
 #ifndef CORVANE_POSTGRES_TESTS
-TEST_F(InspectionList, ARowTheDatabaseFailsToGiveWhilePagingIsSaidOnce)
+TEST_F(InspectionList, ARowTheDatabaseFailsToGiveWhilePagingStopsItSilently)
 {
     // The embedded database gives its rows one at a time: the fifth fails.
     InspectionListStatement statement;
@@ -946,12 +955,11 @@ TEST_F(InspectionList, ARowTheDatabaseFailsToGiveWhilePagingIsSaidOnce)
     long found = 0;
     EXPECT_NE(source.FetchRows(20, &found), 0);
     EXPECT_EQ(found, 4);
-    ASSERT_EQ(m_boxes->Count(), 1u);
-    EXPECT_EQ(m_boxes->Last().Find(CInspectionListDataSource::kListNotWholeMessage), 0)
-        << m_boxes->Last().GetString();
-    // Asked again (the next paint), it does not say it again.
+    EXPECT_EQ(source.RowText(3, 0), "4");
+    // Asked again (the next paint), it reads nothing more; nothing is said.
     EXPECT_EQ(source.FetchRows(20, &found), 0);
-    EXPECT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(m_boxes->Count(), 0u) << m_boxes->Last().GetString();
 }
 #endif
 

@@ -280,7 +280,6 @@ TEST(InspectionListStatement, WithoutTheDateColumnItIsAddedHiddenAndHydroSortsBy
                             "InspectionRecords.WorkflowFlags  , HydroRecords.DispositionCode FROM"),
               -1);
     EXPECT_EQ(s.select.Right(34), "ORDER BY HydroRecords.TestDate ASC");
-    EXPECT_EQ(query.m_bHydro, 1);
     // The Access form nests its joins and brackets its tables.
     EXPECT_EQ(InspectionListSql::FromClause(SqlDialect::kAccess).Left(70),
               "FROM ((((("
@@ -289,6 +288,38 @@ TEST(InspectionListStatement, WithoutTheDateColumnItIsAddedHiddenAndHydroSortsBy
                   .Find("LEFT JOIN [Inspectors] AS InspHydro ON HydroRecords.TestedByID = "
                         "InspHydro.ID)"),
               -1);
+}
+
+// The list's mode sorts; the query's own hydro flag (from the query window,
+// a date filter or a loaded report file) chooses the dates it filters on,
+// and the list leaves it as it is.
+TEST(InspectionListStatement, TheQuerysHydroFlagChoosesItsDatesWhateverTheListsMode)
+{
+    for (const bool hydroMode : {false, true})
+    {
+        for (const BYTE hydroFlag : {0, 1})
+        {
+            SCOPED_TRACE(std::to_string(hydroMode) + " " + std::to_string(hydroFlag));
+            CInspectionRecordQuery query(kNow);
+            query.m_bHydro = hydroFlag;
+            query.m_bInspFrom = 1;
+            InspectionListSql::Request request;
+            request.columns = {0, 2};
+            request.hydroMode = hydroMode;
+            const InspectionListStatement s = InspectionListSql::Build(request, query);
+            EXPECT_EQ(query.m_bHydro, hydroFlag);
+            EXPECT_NE(s.select.Find(hydroFlag ? "HydroRecords.TestDate >= ?"
+                                              : "InspectionRecords.InspectionDate >= ?"),
+                      -1)
+                << s.select.GetString();
+            EXPECT_EQ(s.select.Find(hydroFlag ? "InspectionRecords.InspectionDate >= ?"
+                                              : "HydroRecords.TestDate >= ?"),
+                      -1);
+            EXPECT_EQ(s.select.Right(hydroMode ? 34 : 46),
+                      hydroMode ? "ORDER BY HydroRecords.TestDate ASC"
+                                : "ORDER BY InspectionRecords.InspectionDate DESC");
+        }
+    }
 }
 
 TEST(InspectionListStatement, SerialModeBindsTheSerialNumberAndShowsDeletedRecords)

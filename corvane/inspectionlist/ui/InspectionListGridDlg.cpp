@@ -223,7 +223,7 @@ void CInspectionListGridDlg::LayoutChildren()
     {
         const int gridTop = top + lineHeight + kMargin;
         grid->SetSize(kMargin, gridTop, std::max(1, client.GetWidth() - 2 * kMargin),
-                      std::max(1, client.GetHeight() - gridTop - kMargin));
+                      std::max(1, client.GetHeight() - gridTop));
     }
 }
 
@@ -435,7 +435,6 @@ void CInspectionListGridDlg::OnExport(bool excel)
               : AskPath(true, "csv", InspectionListExport::kCsvFilter, kCsvDefaultName);
     if (path.IsEmpty())
         return;
-    wxBusyCursor busy;
     CString error;
     const bool written = excel ? m_list.ExportExcel(path, error) : m_list.ExportCsv(path, error);
     if (!written)

@@ -92,7 +92,9 @@ TEST_F(InspectionFormEditTest, ConditionCodesFollowTheFormThatWasEdited)
     }
 }
 
-TEST_F(InspectionFormEditTest, DispositionAndVIPActionFollowTheFormThatWasEdited)
+// The VIP action follows the PSI disposition when the PSI form was edited;
+// OK on the VIP form leaves the stored PSI disposition as it was.
+TEST_F(InspectionFormEditTest, TheVIPActionFollowsThePSIDispositionOnly)
 {
     // PSI disposition (0 Tumble, 1 Hydro, 2 Discard, 3 none) to the VIP
     // action (0 Condemn and Dispose, 1 Condemn and Return, 2 Tumble, 3 Hydro).
@@ -106,15 +108,15 @@ TEST_F(InspectionFormEditTest, DispositionAndVIPActionFollowTheFormThatWasEdited
         edit.ApplyToDocument(m_doc, false);
         EXPECT_EQ(m_doc.m_PSIFormData.m_nVIPAction, vip) << psi;
     }
-    const std::pair<int, int> vipToPsi[] = {{2, 0}, {3, 1}, {0, 2}, {1, 3}, {4, 3}};
-    for (auto [vip, psi] : vipToPsi)
+    for (int vip = 0; vip <= 4; ++vip)
     {
         CInspectionFormEdit edit;
         edit.LoadFromDocument(m_doc);
-        edit.m_form.m_nDispositionChoice = 3;
+        edit.m_form.m_nDispositionChoice = 1;
         edit.m_form.m_nVIPAction = vip;
         edit.ApplyToDocument(m_doc, true);
-        EXPECT_EQ(m_doc.m_PSIFormData.m_nDispositionChoice, psi) << vip;
+        EXPECT_EQ(m_doc.m_PSIFormData.m_nDispositionChoice, 1) << vip;
+        EXPECT_EQ(m_doc.m_PSIFormData.m_nVIPAction, vip);
     }
 }
 

@@ -16,8 +16,10 @@
 #include "video/VideoDevice.h"
 
 #include <wx/choice.h>
+#include <wx/slider.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -445,6 +447,53 @@ TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndFoundAgainWhenItAnswers)
     EXPECT_EQ(m_boxes.Texts().size(), 2u);
     m_dialog->OnOK();
     EXPECT_EQ(m_list.GetCount(), 3);
+}
+
+// Dragging the LED slider sends the level as it goes; letting go sends it
+// and has the unit store it with one "J".
+TEST_F(LiveVideoTest, ADragOfTheLedSliderStoresTheLevelOnce)
+{
+    Open(&m_list);
+    ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }, 15000));
+    wxSlider* slider = m_dialog->GetLedSlider();
+    ASSERT_EQ(slider->GetValue(), slider->GetMax());
+    const int levelsBefore =
+        m_unit.Inspect([](const QuillonModel& unit) { return unit.LevelCount(); });
+    ASSERT_EQ(m_unit.Inspect([](const QuillonModel& unit) { return unit.StoreCount(); }), 0);
+
+    // From the thumb at the right end to the middle, in steps.
+    const wxRect place = slider->GetScreenRect();
+    const int y = place.GetTop() + place.GetHeight() / 3;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(place.GetRight() - 8, y);
+    FlushWxEvents();
+    mouse.MouseDown();
+    for (int x = place.GetRight() - 16; x > place.GetLeft() + place.GetWidth() / 2; x -= 16)
+    {
+        mouse.MouseMove(x, y);
+        FlushWxEvents();
+    }
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            FlushWxEvents();
+            return m_unit.Inspect([](const QuillonModel& unit) { return unit.StoreCount(); }) > 0;
+        }));
+    // Whatever else is still on its way arrives meanwhile.
+    wxMilliSleep(600);
+    FlushWxEvents();
+    wxMilliSleep(600);
+    const int level = slider->GetValue();
+    EXPECT_LT(level, slider->GetMax());
+    EXPECT_EQ(m_unit.Inspect([](const QuillonModel& unit) { return unit.StoreCount(); }), 1);
+    EXPECT_GE(m_unit.Inspect([](const QuillonModel& unit) { return unit.LevelCount(); }),
+              levelsBefore + 2);
+    // The unit's drive runs the other way from the slider.
+    EXPECT_EQ(m_unit.Inspect([](const QuillonModel& unit) { return unit.StoredLedDrive(); }),
+              CQuillonLink::kMaxLevel - level);
+    EXPECT_EQ(m_unit.Inspect([](const QuillonModel& unit) { return unit.LedDrive(); }),
+              CQuillonLink::kMaxLevel - level);
 }
 
 // Measure holds the depth the unit reads now, not the last poll's.

@@ -472,6 +472,11 @@ TEST(InspectionListWindow, EveryCommandFitsOnItsBar)
                 EXPECT_LE(place.GetRight(), dialog.GetClientSize().GetWidth()) << id;
                 EXPECT_LT(place.GetBottom(), filter.GetTop()) << id;
             }
+            // The grid reaches the bottom of the client area, with the same
+            // margin on its right as on its left.
+            const wxRect grid = dialog.GetGridWindow()->GetRect();
+            EXPECT_EQ(grid.GetBottom() + 1, dialog.GetClientSize().GetHeight());
+            EXPECT_EQ(dialog.GetClientSize().GetWidth() - grid.GetRight() - 1, grid.GetLeft());
             dialog.EndDialog(IDCANCEL);
         };
         CallAfterModal(steps, 50);
