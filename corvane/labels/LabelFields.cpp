@@ -10,11 +10,11 @@ void CLabelFields::SetText(const char* field, const CString& text)
                          {CString(field)});
     if (index < 0)
         return;
+    // The label goes on whatever the line answers: a text the server keeps
+    // (a locked line) leaves the template's own text on the label.
     BOOL done = FALSE;
     m_label.InvokeHelper(LabelServerContract::idSetText, DISPATCH_METHOD, VT_BOOL, &done,
                          {index, text});
-    if (!done)
-        Failed(CString("The label's field ") + field + " could not be set.");
 }
 
 void CLabelFields::SetBarcode(long index, const CString& data)

@@ -1,7 +1,7 @@
 #pragma once
 // The fields of a label open in the label server, as a label fills them:
-// its text objects by name, its barcodes and pictures by index. A field the
-// server refuses is a failure that is kept (the first one, for the user)
+// its text objects by name, its barcodes and pictures by index. A picture
+// the server refuses is a failure that is kept (the first one, for the user)
 // while the label goes on being filled; a call the server fails throws
 // COleDispatchException, which ends the filling.
 
@@ -17,7 +17,7 @@ public:
     CLabelFields& operator=(const CLabelFields&) = delete;
 
     // The text object named `field` gets `text`; a template without it is
-    // left as it is.
+    // left as it is, and so is a line the server does not change.
     void SetText(const char* field, const CString& text);
     // A template without barcode `index` answers FALSE, which is no failure:
     // the label then has no barcode there. Data the barcode refuses answers

@@ -329,8 +329,7 @@ void CArchive::WriteStringLength(DWORD_PTR length)
     {
         *this << static_cast<BYTE>(length);
     }
-    else if (length < kUnicodeMarker ||
-             (m_stringRule == StringRule::older && length < kWordLengthEscape))
+    else if (length < kUnicodeMarker)
     {
         *this << kByteLengthEscape << static_cast<WORD>(length);
     }

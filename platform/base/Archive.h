@@ -6,8 +6,8 @@
 // - text as a length prefix (one byte below 255; 0xFF + WORD below 0xFFFE;
 //   0xFF, 0xFFFF + DWORD beyond) and the Windows-1252 bytes; a UTF-16 string
 //   (0xFF, 0xFFFE, then its own prefix) is read and converted. An archive
-//   set to the older string rule (SetStringRule) takes the WORD form up to
-//   0xFFFE itself and knows no UTF-16 marker, as the label server's files do;
+//   set to the older string rule (SetStringRule) knows no UTF-16 marker and
+//   reads a WORD of 0xFFFE as a length, as the label server's files do;
 // - counts as a WORD, or 0xFFFF + DWORD from 0xFFFF up;
 // - objects with class and object tags: one index sequence per archive,
 //   starting at 1, shared by classes and objects and by every record written
@@ -45,10 +45,9 @@ public:
         bNoFlushOnDelete = 2
     };
 
-    // How text lengths are prefixed: the newer rule keeps the WORD 0xFFFE as
-    // the UTF-16 marker (its WORD form stops at 0xFFFD); the older rule
-    // writes lengths up to 0xFFFE in the WORD form and reads 0xFFFE as a
-    // length.
+    // How text lengths are read: both rules write the WORD form below
+    // 0xFFFE; the newer rule reads the WORD 0xFFFE as the UTF-16 marker, the
+    // older one as a length.
     enum class StringRule : BYTE
     {
         newer,

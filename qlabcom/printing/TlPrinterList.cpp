@@ -167,7 +167,5 @@ CTlPrinterInfo* CTlPrinterList::GetCurrentPrinter()
 {
     if (m_printers.empty())
         GetDefaultPrinter(m_strCurrentName);
-    if (m_strCurrentName.IsEmpty())
-        return nullptr;
     return FindPrinter(m_strCurrentName, m_dwCurrentModelCode);
 }

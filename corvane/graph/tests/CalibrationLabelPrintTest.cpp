@@ -123,8 +123,8 @@ TEST_F(CalibrationLabelPrintTest, CallsTheLabelServerInOrderWithTheLabelsValues)
 }
 
 // Every failed step is told and the label is still closed; only a failed
-// DoPrint leaves the label unprinted: a field or the closing that failed
-// after the label went to print does not make it "not printed".
+// DoPrint leaves the label unprinted: the closing that failed after the
+// label went to print does not make it "not printed".
 TEST_F(CalibrationLabelPrintTest, FailedStepsAreToldAndOnlyAFailedPrintIsNotPrinted)
 {
     struct Case
@@ -133,7 +133,6 @@ TEST_F(CalibrationLabelPrintTest, FailedStepsAreToldAndOnlyAFailedPrintIsNotPrin
         CCalibrationLabel::PrintResult result;
     };
     for (const Case& c : {Case{"DoPrint", CCalibrationLabel::PrintResult::NotPrinted},
-                          Case{"SetText", CCalibrationLabel::PrintResult::Printed},
                           Case{"Close", CCalibrationLabel::PrintResult::Printed}})
     {
         SCOPED_TRACE(c.failing);
@@ -153,14 +152,15 @@ TEST_F(CalibrationLabelPrintTest, FailedStepsAreToldAndOnlyAFailedPrintIsNotPrin
     }
 }
 
-// The failures are met as on the hydro label: a refused field is told by
-// its name, and a call the server fails ends the label unprinted, closed.
-TEST_F(CalibrationLabelPrintTest, ARefusedFieldIsNamedAndAFailedCallStillCloses)
+// The failures are met as on the hydro label: a text line the server keeps
+// is no failure, and a call the server fails ends the label unprinted,
+// closed.
+TEST_F(CalibrationLabelPrintTest, AKeptLineGoesOnAndAFailedCallStillCloses)
 {
     ::setenv("FAKE_LABEL_FAIL", "SetText", 1);
     CString error;
     EXPECT_EQ(Print(&error), CCalibrationLabel::PrintResult::Printed);
-    EXPECT_EQ(error, CString("The label's field CalDate could not be set."));
+    EXPECT_TRUE(error.IsEmpty()) << error.ToUtf8();
 
     std::filesystem::remove(m_server.Root() + "/label-calls.log");
     ::setenv("FAKE_LABEL_FAIL", "GetTextIndex", 1);

@@ -70,8 +70,9 @@ TEST_F(LabelServerClientTest, OpensFillsPrintsAndClosesInThatOrder)
 }
 
 // Every failure after the template opened is told, the first one wins, and
-// the label is closed after it. A refused field or close leaves a label that
-// went to print; a failed call ends the filling and nothing is printed.
+// the label is closed after it. A refused close leaves a label that went to
+// print; a failed call ends the filling and nothing is printed. A text line
+// that answers FALSE is no failure: the label goes on and prints.
 TEST_F(LabelServerClientTest, EveryFailureIsToldAndTheLabelIsAlwaysClosed)
 {
     struct Case
@@ -83,9 +84,9 @@ TEST_F(LabelServerClientTest, EveryFailureIsToldAndTheLabelIsAlwaysClosed)
         bool printCalled;
     };
     const Case cases[] = {
-        {"SetText", Result::Printed, "The label's field A could not be set.", true, true},
         {"Close", Result::Printed, "The label server could not close the label.", true, true},
-        {"SetText,Close", Result::Printed, "The label's field A could not be set.", true, true},
+        {"SetText,Close", Result::Printed, "The label server could not close the label.", true,
+         true},
         {"GetTextIndex", Result::NotPrinted, "", false, false},
         {"DoPrint", Result::NotPrinted, "", true, true},
         {"GetTextIndex,Close", Result::NotPrinted, "", false, false},
@@ -102,7 +103,7 @@ TEST_F(LabelServerClientTest, EveryFailureIsToldAndTheLabelIsAlwaysClosed)
         else
             EXPECT_FALSE(error.IsEmpty());
         // A failed close after an earlier failure does not hide it.
-        if (std::string(c.failing) != "Close")
+        if (std::string(c.failing).find("Close") == std::string::npos)
         {
             EXPECT_NE(error, CString("The label server could not close the label."));
         }
@@ -112,6 +113,17 @@ TEST_F(LabelServerClientTest, EveryFailureIsToldAndTheLabelIsAlwaysClosed)
         EXPECT_EQ(Called("SetBarcodeData"), c.fieldsAfterTheFailure);
         EXPECT_EQ(Called("DoPrint"), c.printCalled);
     }
+}
+
+TEST_F(LabelServerClientTest, ATextLineTheServerKeepsIsNoFailure)
+{
+    ::setenv("FAKE_LABEL_FAIL", "SetText", 1);
+    CString error;
+    EXPECT_EQ(Print(FillTwoFields, &error), Result::Printed);
+    EXPECT_TRUE(error.IsEmpty()) << error.ToUtf8();
+    EXPECT_TRUE(Called("SetBarcodeData"));
+    EXPECT_TRUE(Called("DoPrint"));
+    EXPECT_EQ(m_server.Calls().back(), "2 Close");
 }
 
 // Data a barcode refuses makes the server refuse the print: no label goes

@@ -86,22 +86,22 @@ TEST_F(LabelPrintingTest, WithoutALabelPrinterTheUserChoosesOneAndTheLabelPrints
     EXPECT_NE(m_log[0].Find("No label printer is chosen."), -1);
 }
 
-TEST_F(LabelPrintingTest, ALabelPrintedWithARefusedFieldIsToldWithItsReason)
+TEST_F(LabelPrintingTest, ALabelPrintedWithARefusedPictureIsToldWithItsReason)
 {
     int calls = 0;
     const bool printed = m_printing.Run(
         [&]
         {
             ++calls;
-            return Result(Outcome::Kind::Printed, "The label's field Serial could not be set.");
+            return Result(Outcome::Kind::Printed, "The label's picture 1 could not be replaced.");
         });
     EXPECT_TRUE(printed);
     EXPECT_EQ(calls, 1); // printed once: nothing is offered again
     const std::vector<CString> texts = m_boxes.Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], CLabelPrinting::PrintedWithFaultMessage(
-                            "hydro label", "The label's field Serial could not be set."));
-    EXPECT_NE(texts[0].Find("field Serial"), -1) << texts[0].GetString();
+                            "hydro label", "The label's picture 1 could not be replaced."));
+    EXPECT_NE(texts[0].Find("picture 1"), -1) << texts[0].GetString();
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_EQ(m_log[0], texts[0]);
 }

@@ -1,6 +1,6 @@
+#include "base/testing/ArchiveBytes.h"
 #include "base/tests/AllocationProbe.h"
 #include "base/tests/ArchiveTestClasses.h"
-#include "base/testing/ArchiveBytes.h"
 
 #include "base/Archive.h"
 #include "base/DWordArray.h"
@@ -139,7 +139,7 @@ TEST(ArchiveStrings, LengthPrefixFormsAndTheirBoundaries)
     }
 }
 
-TEST(ArchiveStrings, OlderRuleTakesTheWordFormUpToFFFEAndKnowsNoUtf16Marker)
+TEST(ArchiveStrings, OlderRuleTakesTheWordFormBelowFFFEAndKnowsNoUtf16Marker)
 {
     struct Case
     {
@@ -150,7 +150,7 @@ TEST(ArchiveStrings, OlderRuleTakesTheWordFormUpToFFFEAndKnowsNoUtf16Marker)
         {254, ByteBuilder().b(254)},
         {255, ByteBuilder().b(0xFF).w(255)},
         {0xFFFD, ByteBuilder().b(0xFF).w(0xFFFD)},
-        {0xFFFE, ByteBuilder().b(0xFF).w(0xFFFE)},
+        {0xFFFE, ByteBuilder().b(0xFF).w(0xFFFF).d(0xFFFE)},
         {0xFFFF, ByteBuilder().b(0xFF).w(0xFFFF).d(0xFFFF)},
     };
     for (const Case& c : cases)
@@ -181,6 +181,16 @@ TEST(ArchiveStrings, OlderRuleTakesTheWordFormUpToFFFEAndKnowsNoUtf16Marker)
                   CString back;
                   ar >> back;
                   EXPECT_EQ(back, CString("ab"));
+              });
+    // A WORD of 0xFFFE is a length there, not the newer rule's marker.
+    const CString longest(std::string(0xFFFE, 'r').c_str());
+    LoadBytes(ByteBuilder().b(0xFF).w(0xFFFE).text(longest.view()),
+              [&](CArchive& ar)
+              {
+                  ar.SetStringRule(CArchive::StringRule::older);
+                  CString back;
+                  ar >> back;
+                  EXPECT_EQ(back, longest);
               });
 }
 

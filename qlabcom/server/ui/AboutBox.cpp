@@ -11,7 +11,12 @@ bool ShowAboutBox(int argc, char** argv, const CString& link)
     // A window application of its own (wx would make a console one and
     // never open the display); wxEntryCleanup deletes it.
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
+    // wx takes no part in our own switches ("/Regserver"): it gets the
+    // program name only.
+    (void)argc;
+    char* programOnly[] = {argv[0], nullptr};
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, programOnly))
         return false;
     bool shown = false;
     if (wxTheApp != nullptr && wxTheApp->CallOnInit())

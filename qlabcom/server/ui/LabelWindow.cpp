@@ -11,18 +11,33 @@
 #include <wx/init.h>
 #include <wx/settings.h>
 
-#include <filesystem>
+#include <glib.h>
+
+namespace
+{
+// The switches a start by hand or by a client can carry after "/": an
+// absolute path begins with "/" too, and is a file whether it exists or not.
+bool IsServerSwitch(const char* arg)
+{
+    if (arg[0] == '-')
+        return true;
+    if (arg[0] != '/')
+        return false;
+    for (const char* name :
+         {"Embedding", "Automation", "Regserver", "Unregserver", "Register", "Unregister"})
+        if (g_ascii_strcasecmp(arg + 1, name) == 0)
+            return true;
+    return false;
+}
+} // namespace
 
 CString FindFileArgument(int argc, char** argv)
 {
-    // Switches start with '/' as absolute paths do: a file is an argument
-    // naming an existing file.
     for (int i = 1; i < argc; ++i)
     {
-        std::error_code ec;
         // The argument is the file system's UTF-8; the label's path is held
         // in the server's code page, as a client's is.
-        if (argv[i][0] != '-' && std::filesystem::is_regular_file(argv[i], ec))
+        if (!IsServerSwitch(argv[i]))
             return CString::FromUtf8(argv[i]);
     }
     return CString();

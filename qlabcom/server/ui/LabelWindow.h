@@ -18,5 +18,6 @@ using LabelWindowExtras = std::function<void(CMainFrame& frame, CTlDoc& document
 bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path,
                      const LabelWindowExtras& extras = {});
 
-// The first argument naming an existing file (none: empty).
+// The first argument that is not a switch: the label file a person named,
+// whether it is there or not (none: empty).
 CString FindFileArgument(int argc, char** argv);

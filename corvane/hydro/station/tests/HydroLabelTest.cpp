@@ -131,29 +131,31 @@ TEST_F(HydroLabelTest, EveryFailureIsAnsweredWithItsKindAndReason)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("2 Close")), 3);
 }
 
-// A line the label server refuses is told, as on the calibration label, and
-// the label is closed after every failure, a failed print included.
-TEST_F(HydroLabelTest, ARefusedLineIsToldAndTheLabelIsClosedAfterAnyFailure)
+// A line the label server keeps is no failure: the label prints, as on the
+// calibration label; the label is closed after every failure, a failed
+// print included.
+TEST_F(HydroLabelTest, AKeptLinePrintsAndTheLabelIsClosedAfterAnyFailure)
 {
     using Result = CHydroLabel::PrintResult;
     struct Case
     {
         const char* failing;
         Result result;
-        const char* reason; // empty: the server's own text
+        const char* reason; // empty: the server's own text; null: nothing told
         bool printCalled;
     };
-    for (const Case& c :
-         {Case{"SetText", Result::Printed, "The label's field TextLine1 could not be set.", true},
-          Case{"DoPrint", Result::NotPrinted, "", true},
-          Case{"GetTextIndex", Result::NotPrinted, "", false}})
+    for (const Case& c : {Case{"SetText", Result::Printed, nullptr, true},
+                          Case{"DoPrint", Result::NotPrinted, "", true},
+                          Case{"GetTextIndex", Result::NotPrinted, "", false}})
     {
         SCOPED_TRACE(c.failing);
         std::filesystem::remove(m_server.Root() + "/label-calls.log");
         ::setenv("FAKE_LABEL_FAIL", c.failing, 1);
         CString error;
         EXPECT_EQ(CHydroLabel::Print(Cylinder(), Template(), &error), c.result);
-        if (c.reason[0] != '\0')
+        if (c.reason == nullptr)
+            EXPECT_TRUE(error.IsEmpty()) << error.ToUtf8();
+        else if (c.reason[0] != '\0')
             EXPECT_EQ(error, CString(c.reason));
         else
             EXPECT_FALSE(error.IsEmpty());

@@ -137,6 +137,36 @@ TEST_F(LabelWindowTest, TheFileArgumentIsTakenInTheServersCodePage)
     AnsiCodePage::Set(AnsiCodePage::kWestern);
 }
 
+// A label file that is not there is still the file a person named, so that
+// its opening says it cannot be found; the switches of a start by hand or
+// by a client are never taken for a file.
+TEST_F(LabelWindowTest, EveryArgumentButTheSwitchesNamesTheFile)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* file;
+    } cases[] = {
+        {{"/tmp/no such folder/gone.lbl"}, "/tmp/no such folder/gone.lbl"},
+        {{"gone.lbl"}, "gone.lbl"},
+        {{"/Regserver"}, ""},
+        {{"/automation", "-AutomationSocket=/run/x/s", "/Embedding"}, ""},
+        {{"-AutomationSocket=/run/x/s", "/label.lbl"}, "/label.lbl"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), "qlabcom");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(FindFileArgument(static_cast<int>(arguments.size()), argv.data()),
+                  CString(c.file))
+            << arguments[1];
+    }
+}
+
 TEST_F(LabelWindowTest, FrameShowsTheLabelAtTheViewZoomAndKeepsItsPlace)
 {
     CTlDoc document;
