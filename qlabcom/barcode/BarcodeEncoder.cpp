@@ -111,7 +111,10 @@ std::vector<uint8_t> Pack(const std::vector<bool>& modules)
 void WriteEncoding(uint8_t* block, const Encoding& e)
 {
     using namespace bcdblock;
-    std::memcpy(block + kPattern, e.pattern.data(), e.pattern.size());
+    // A pass without bars (the second of a protocol that has none) has no
+    // pattern to copy, and no address to copy it from.
+    if (!e.pattern.empty())
+        std::memcpy(block + kPattern, e.pattern.data(), e.pattern.size());
     SetWord(block, kModules, e.modules);
     const size_t textLength = std::min(e.text.size(), kTextRoom - 1);
     std::memcpy(block + kText, e.text.data(), textLength);

@@ -359,7 +359,7 @@ CTlObj* CBcdObj::Clone() const
     copy->m_nWidthCode = m_nWidthCode;
     // What is encoded: a bound copy with an empty own data still draws its
     // merge value. A copy without data keeps the status it was copied with.
-    if (!(IsBound() ? m_strMergeData : m_strData).IsEmpty())
+    if (!EncodedData().IsEmpty())
         copy->UpdatePattern();
     return copy.release();
 }
@@ -383,7 +383,7 @@ bool CBcdObj::UpdatePattern()
 {
     m_postalBars.clear();
     const int protocol = m_settings.Protocol;
-    const CString data = IsBound() ? m_strMergeData : m_strData;
+    const CString data = EncodedData();
     const int classCode = bcdres::WidthCode(7, m_settings.Width);
     if (IsBound() && data.IsEmpty())
     {

@@ -100,6 +100,9 @@ public:
     // version) follow the symbol, growing from the anchor point: after a
     // change, after loading and in a copy alike.
     bool UpdatePattern();
+    // What the bars encode: the merge value of a barcode bound to a merge
+    // field, else its own data.
+    const CString& EncodedData() const { return IsBound() ? m_strMergeData : m_strData; }
     // Beyond any symbol a label holds (about 1450 inches): sizes past it
     // come from a damaged record, and such a symbol is refused.
     static constexpr long long kMaxSymbolExtent = 1LL << 20;

@@ -340,7 +340,12 @@ void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, d
     const int p = m_settings.Protocol;
     std::string text;
     if (p == 8)
-        text.assign(m_strData.GetString(), static_cast<size_t>(m_strData.GetLength()));
+    {
+        // The data itself, as the bars encode it: a bound barcode's merge
+        // value.
+        const CString& data = EncodedData();
+        text.assign(data.GetString(), static_cast<size_t>(data.GetLength()));
+    }
     else
         text.assign(reinterpret_cast<const char*>(m_block.data() + kText),
                     GetWord(m_block.data(), kTextLength));

@@ -238,9 +238,9 @@ void CBcdObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out
 
 BOOL CBcdObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
 {
+    // In every state, a barcode without a symbol too: only a dragged
+    // handle leaves such a barcode as it is.
     const CRect asked(Normalized(rect));
-    if (m_nStatus == kStatusFailed || m_nStatus == kStatusEmptyMerge)
-        return CTlObj::SetRect(asked);
     const CSize fitted = FitSize(8, asked.Size(), FitRule::Rect);
     // Placed at the asked rectangle's handle (its top left without one).
     const Halves h = HandleHalves(anchorHandle == 0 ? 1 : anchorHandle);
@@ -468,7 +468,7 @@ bool CBcdObj::FitQrVersion(int handle, CSize request)
 bool CBcdObj::EncodeQrVersion(int version)
 {
     m_qrCode.version = version;
-    const CString data = IsBound() ? m_strMergeData : m_strData;
+    const CString data = EncodedData();
     if (IsBound() && data.IsEmpty())
     {
         m_nStatus = kStatusEmptyMerge;

@@ -188,14 +188,13 @@ BOOL CGrpObj::SetRotation(int degrees)
     for (CTlObj* member : m_members)
     {
         const POINT old = member->GetNormalRect().CenterPoint();
-        // A point turns as a rectangle of no size does.
-        const RECT turned = TurnRect(CRect(old, old), centre, difference);
+        const POINT turned = TurnPoint(old, centre, difference);
         int rotation = (member->m_nRotation + difference) % 360;
         if (rotation < 0)
             rotation += 360;
         member->SetRotation(rotation);
         const POINT now = member->GetNormalRect().CenterPoint();
-        member->MoveBy(turned.left - now.x, turned.top - now.y);
+        member->MoveBy(turned.x - now.x, turned.y - now.y);
     }
     RecalcRect();
     m_nRotation = ((degrees % 360) + 360) % 360;

@@ -114,7 +114,7 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
     // turns), then laid onto the object's rectangle.
     const int rotation = ((m_nRotation % 360) + 360) % 360;
     const CRect turned(TurnRect(m_settings.regions[static_cast<size_t>(part)],
-                                POINT{kFrame / 2, kFrame / 2}, (360 - rotation) % 360));
+                                POINT{kFrame / 2, kFrame / 2}, rotation));
     const CRect region(MulDiv(turned.left, rect.Width(), kFrame) + rect.left,
                        MulDiv(turned.top, rect.Height(), kFrame) + rect.top,
                        MulDiv(turned.right, rect.Width(), kFrame) + rect.left,

@@ -7,7 +7,6 @@
 #include "objects/ArrangeObj.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 POINT CPolyObj::MapPoint(POINT p, const CRect& s, const CRect& d)
@@ -263,16 +262,8 @@ BOOL CPolyObj::SetRotation(int degrees)
     // The points turn with the frame, about its centre, so that the mapped
     // shape turns instead of stretching into the turned rectangle.
     const CPoint c = m_rcPoints.CenterPoint();
-    const double a = difference * 3.14159265358979323846 / 180.0;
-    const double cs = std::cos(a);
-    const double sn = std::sin(a);
     for (POINT& p : m_points)
-    {
-        const double dx = p.x - c.x;
-        const double dy = p.y - c.y;
-        p = {static_cast<LONG>(std::lround(c.x + dx * cs + dy * sn)),
-             static_cast<LONG>(std::lround(c.y - dx * sn + dy * cs))};
-    }
+        p = TurnPoint(p, c, difference);
     m_rcPoints = TurnRect(m_rcPoints, c, difference);
     return TRUE;
 }

@@ -5,7 +5,7 @@
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
-#include "gdi/Pen.h"
+#include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
 #include "text/LabelFont.h"
 #include "text/TextCodes.h"
@@ -41,21 +41,6 @@ void CSymbolObj::Serialize(CArchive& ar)
     ar >> m_strFace;
     if (version >= 120)
         Skip(ar, LoadCheckedLength(ar));
-}
-
-void CSymbolObj::DrawPlaceholder(CDC* dc, const CRect& rect)
-{
-    // The picture of an object whose data was replaced: a crossed box.
-    CPen pen(PS_SOLID, 0, dc->GetTextColor());
-    CPen* oldPen = dc->SelectObject(&pen);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-    dc->Rectangle(&rect);
-    dc->MoveTo(rect.left, rect.top);
-    dc->LineTo(rect.right, rect.bottom);
-    dc->MoveTo(rect.right, rect.top);
-    dc->LineTo(rect.left, rect.bottom);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
 }
 
 CSymbolObj::Layout CSymbolObj::Measure(CDC* dc) const
@@ -140,7 +125,9 @@ void CSymbolObj::Draw(CDC* dc, UINT flags)
     const CRect r = GetNormalRect();
     if (m_bChanged)
     {
-        DrawPlaceholder(dc, r);
+        // Replaced data shows the picture every other object shows for
+        // a picture it cannot draw.
+        DrawPicturePlaceholder(dc, r);
         CTlObj::Draw(dc, flags);
         return;
     }

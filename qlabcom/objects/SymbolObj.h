@@ -41,7 +41,4 @@ public:
         int width = 0;
     };
     static Ink MeasureInk(const LOGFONT& font, BYTE code);
-
-private:
-    static void DrawPlaceholder(CDC* dc, const CRect& rect);
 };

@@ -253,7 +253,7 @@ void CTableObj::Serialize(CArchive& ar)
     // Edges that don't match the grid (a damaged record) are split anew.
     if (m_colEdges.GetSize() != m_nCols + 1 || m_rowEdges.GetSize() != m_nRows + 1)
         SplitEvenly();
-    Layout();
+    LayOutAsStored();
 }
 
 int CTableObj::QueryState(int code, int arg, void* out)
@@ -467,8 +467,8 @@ BOOL CTableObj::Ungroup(CTlObjList& list)
         if (content == nullptr || content->QueryState(16, 1))
             continue;
         content->MoveBy(0, GetCellRect(*cell).top - content->GetNormalRect().top);
-        // A text in the last column was told so here; what it did with that
-        // is not known, so it is not told.
+        if (auto* text = dynamic_cast<CTextObj*>(content.get()))
+            text->TellLastColumn(CellSpan(*cell, true).second == m_nCols);
         content->m_pOwner = nullptr;
         CTlObj* loose = content.release();
         list.InsertAfter(after, loose);

@@ -151,10 +151,14 @@ public:
     // Edges scaled to the rectangle (for drawing and cell rectangles).
     void ScaleEdges();
     // After a change of size: contents fitted into their cells (unless the
-    // rectangle follows the contents and `fitContents` is false), edges
+    // rectangle follows the contents and `fitContents` is false; texts
+    // take the table's AutoSize setting first), edges
     // scaled to the rectangle, columns and rows sized to what the cells
     // hold, the rectangle recomputed from the edges, contents placed.
     void Layout(bool fitContents = false);
+    // After reading: the edges scaled to the stored rectangle and the
+    // contents placed in their cells, every size as it was stored.
+    void LayOutAsStored();
     // How columns (rows) are sized: to the contents alone, growing only,
     // or growing with each end written back at once (after a line moved).
     enum class SizeMode

@@ -191,10 +191,19 @@ void CTableObj::FitContents()
         if (content == nullptr)
             continue;
         const CRect area = GetContentArea(*cell);
-        if (dynamic_cast<CTextObj*>(content) == nullptr)
+        auto* text = dynamic_cast<CTextObj*>(content);
+        if (text == nullptr)
+        {
             FitInto(*content, area);
+            continue;
+        }
+        // A text takes the table's AutoSize setting, as a new cell text
+        // does, before it takes the area.
+        if (m_bAutoSize)
+            text->SwitchToAutoSize();
         else
-            content->SetRect(area);
+            text->SetFixedFrame();
+        text->SetRect(area);
     }
 }
 
@@ -215,7 +224,8 @@ void CTableObj::SizeEdges(bool columns, SizeMode mode)
     for (int i = 1; i <= n; ++i)
     {
         long long wanted = kUnknown;
-        long long wantedEmpty = kUnknown; // measuring: where only empty cells end
+        bool contentEnds = false;
+        long long keptEmpty = kUnknown; // measuring: where only empty cells end
         for (const auto& cell : m_cells)
         {
             const auto [first, last] = CellSpan(*cell, columns);
@@ -230,13 +240,21 @@ void CTableObj::SizeEdges(bool columns, SizeMode mode)
             const long long need = margin + (content ? ContentExtent(*content, columns) : 0);
             if (mode != SizeMode::Measure)
                 wanted = std::max(wanted, start + 1 + std::max(span - 1, need));
-            else if (content != nullptr)
-                wanted = std::max(wanted, start + 1 + need);
             else
-                wantedEmpty = std::max(wantedEmpty, start + span);
+            {
+                // Every cell asks for room after its start, an empty one
+                // for its margins alone: an empty cell after wide ones
+                // holds the column's end beyond theirs even where a
+                // narrower content spanning from further left ends too.
+                wanted = std::max(wanted, start + 1 + need);
+                if (content != nullptr)
+                    contentEnds = true;
+                else
+                    keptEmpty = std::max(keptEmpty, start + span);
+            }
         }
-        if (wanted == kUnknown)
-            wanted = wantedEmpty;
+        if (mode == SizeMode::Measure && !contentEnds)
+            wanted = keptEmpty;
         end[i] = wanted;
         if (mode == SizeMode::GrowInPlace && wanted != kUnknown)
             present[i] = wanted;
@@ -334,6 +352,15 @@ void CTableObj::Layout(bool fitContents)
     }
     PlaceContents();
     Invalidate();
+}
+
+void CTableObj::LayOutAsStored()
+{
+    // The stored edges, rectangle and contents' sizes are those the last
+    // layout chose: laid out again, a cell text would be fitted anew at
+    // every reading, and a label would not read back as it was written.
+    // Only the contents' places follow the grid.
+    PlaceContents();
 }
 
 void CTableObj::AdoptScaledEdges()

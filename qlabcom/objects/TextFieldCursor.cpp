@@ -4,6 +4,8 @@
 #include "objects/FontRecordFaces.h"
 #include "objects/TextObj.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,11 +29,19 @@ CString Field(const CString& text, int n)
     return comma < 0 ? text.Mid(start) : text.Mid(start, comma - start);
 }
 
-// The field as a number; -1 (leave unchanged) when empty.
+// The field as a decimal number; -1 (leave unchanged) when empty. A number
+// beyond what an int holds comes from a client that means none of the
+// values a field takes: it is refused and leaves its value unchanged too.
 int Number(const CString& text, int n)
 {
     const CString field = Field(text, n);
-    return field.IsEmpty() ? -1 : std::atoi(field.GetString());
+    if (field.IsEmpty())
+        return -1;
+    errno = 0;
+    const long value = std::strtol(field.GetString(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return -1;
+    return static_cast<int>(value);
 }
 } // namespace
 

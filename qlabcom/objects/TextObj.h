@@ -59,6 +59,11 @@ public:
     // holding nothing but blanks and embedded pictures also gives copies
     // of the pictures (TRUE). The text object stays.
     BOOL Ungroup(CTlObjList& list) override;
+    // What a table tells a text content it lets go when it is ungrouped:
+    // whether the text's cell lay in the table's last column. Kept with
+    // the loose text (not stored, not copied).
+    void TellLastColumn(bool last) { m_bLastColumn = last; }
+    bool WasInLastColumn() const { return m_bLastColumn; }
     // A text record of an older flat label file: the fixed block, then the
     // text, font and number-range chunks up to the end tag.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
@@ -317,6 +322,7 @@ public:
     std::vector<FontRecord> m_lineFonts;
 
 private:
+    bool m_bLastColumn = false;
     // No children, no characters and no prompt.
     bool IsEmpty() const { return m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt; }
     // The characters [first, end) as the automation reads them: nothing

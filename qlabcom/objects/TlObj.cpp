@@ -491,20 +491,23 @@ BOOL CTlObj::SetRect(const RECT& rect)
     return TRUE;
 }
 
-RECT CTlObj::TurnRect(const RECT& rect, POINT c, int degrees)
+POINT CTlObj::TurnPoint(POINT p, POINT c, int degrees)
 {
+    // y grows downwards on the label: a positive angle turns from the
+    // right towards the bottom, as texts and pictures turn.
     const double a = degrees * 3.14159265358979323846 / 180.0;
     const double cs = std::cos(a);
     const double sn = std::sin(a);
-    auto turn = [&](LONG x, LONG y)
-    {
-        const double dx = x - c.x;
-        const double dy = y - c.y;
-        return POINT{static_cast<LONG>(std::lround(c.x + dx * cs + dy * sn)),
-                     static_cast<LONG>(std::lround(c.y - dx * sn + dy * cs))};
-    };
-    const POINT p1 = turn(rect.left, rect.top);
-    const POINT p2 = turn(rect.right, rect.bottom);
+    const double dx = static_cast<double>(p.x) - c.x;
+    const double dy = static_cast<double>(p.y) - c.y;
+    return POINT{static_cast<LONG>(std::lround(c.x + dx * cs - dy * sn)),
+                 static_cast<LONG>(std::lround(c.y + dx * sn + dy * cs))};
+}
+
+RECT CTlObj::TurnRect(const RECT& rect, POINT c, int degrees)
+{
+    const POINT p1 = TurnPoint({rect.left, rect.top}, c, degrees);
+    const POINT p2 = TurnPoint({rect.right, rect.bottom}, c, degrees);
     return Normalized(RECT{p1.x, p1.y, p2.x, p2.y});
 }
 

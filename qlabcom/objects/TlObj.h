@@ -223,7 +223,9 @@ public:
     // header, then the common part as ReadImportRecord reads it.
     bool ReadImportStart(CFile* file, int version, const BYTE* header, BYTE* record);
 
-    // Turns `rect` about `centre` by `degrees` (multiples of 90 exactly).
+    // Turns a point, or `rect`, about `centre` by `degrees` clockwise as
+    // seen on the label (multiples of 90 exactly).
+    static POINT TurnPoint(POINT point, POINT centre, int degrees);
     static RECT TurnRect(const RECT& rect, POINT centre, int degrees);
     // The corner of `r` where the first line of a text turned by `angle`
     // (0, 90, 180, 270) starts, and points in the frame of the lines from

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -340,6 +341,8 @@ TEST(LinearEncoder, ARequestMadeAgainAnswersItsOwnSymbol)
         {7, "CR-000123-2026", 0, 0, 0, 9},
         {4, "590123412345", 1, 0, 0, -1},
         {4 | bcdblock::kSecondPass, "590123412345", 1, 0, 0, -1},
+        // A second pass of a protocol that has none: no bars at all.
+        {7 | bcdblock::kSecondPass, "CR-000123-2026", 0, 0, 0, -1},
         {0, "SN4711", 1, 0, 0, -1},
         {0, "SN4711", 1, 1, 0, -1},
         {0, "SN4711", 1, 1, 1, -1},
@@ -350,8 +353,7 @@ TEST(LinearEncoder, ARequestMadeAgainAnswersItsOwnSymbol)
         auto block = Block(r.protocol, r.data, r.widthCode, r.checkDigit);
         bcdblock::SetWord(block.data(), bcdblock::kRatio, static_cast<uint16_t>(r.ratio));
         if (r.length >= 0)
-            bcdblock::SetWord(block.data(), bcdblock::kDataLength,
-                              static_cast<uint16_t>(r.length));
+            bcdblock::SetWord(block.data(), bcdblock::kDataLength, static_cast<uint16_t>(r.length));
         const int ok = Bcd_GetBarcode(block.data());
         return std::make_tuple(ok, Pattern(block), Text(block));
     };
@@ -362,8 +364,10 @@ TEST(LinearEncoder, ARequestMadeAgainAnswersItsOwnSymbol)
     EXPECT_EQ(std::get<0>(first.back()), 0);
     EXPECT_NE(std::get<1>(first[0]), std::get<1>(first[1]));
     EXPECT_NE(std::get<1>(first[4]), std::get<1>(first[5]));
-    EXPECT_NE(std::get<1>(first[6]), std::get<1>(first[7]));
+    EXPECT_EQ(std::get<0>(first[6]), 1);
+    EXPECT_EQ(std::count(std::get<1>(first[6]).begin(), std::get<1>(first[6]).end(), true), 0);
     EXPECT_NE(std::get<1>(first[7]), std::get<1>(first[8]));
+    EXPECT_NE(std::get<1>(first[8]), std::get<1>(first[9]));
     // Again, in every order of two.
     for (size_t i = 0; i < requests.size(); ++i)
         for (size_t j = 0; j < requests.size(); ++j)

@@ -440,10 +440,24 @@ TEST(BarcodeFit, AWholeRectangleTakesTheNearestSymbol)
         EXPECT_EQ(FitDecode(*qr).text, "CORVANE 4711");
     }
 
-    // A failed barcode takes the rectangle as asked; POSTNET its own size.
-    auto failed = FitBarcode(0, "SN_0815");
-    failed->FitToRect(CRect(10, 10, 500, 90), 0);
-    EXPECT_EQ(failed->GetNormalRect(), CRect(10, 10, 500, 90));
+    // A barcode whose data was refused, or that waits for its merge value,
+    // takes the size of its symbol too (only a dragged handle leaves it as
+    // it is); POSTNET its own size.
+    for (const bool merge : {false, true})
+    {
+        auto waiting = FitBarcode(7, "FIT-4711");
+        const auto counts = waiting->GetModuleCounts();
+        if (merge)
+            waiting->SetMergeField(1);
+        else
+            waiting->SetText("FIT-\xD8");
+        ASSERT_EQ(waiting->GetStatus(),
+                  merge ? CBcdObj::kStatusEmptyMerge : CBcdObj::kStatusFailed);
+        waiting->FitToRect(CRect(10, 10, 10 + FitLength(counts[0], 4), 40), 0);
+        EXPECT_EQ(waiting->m_settings.Width, 1) << merge;
+        EXPECT_EQ(waiting->GetNormalRect(), CRect(10, 10, 10 + FitLength(counts[0], 4), 82))
+            << merge;
+    }
     auto postnet = FitBarcode(9, "12345");
     const CSize own = postnet->GetNormalRect().Size();
     postnet->FitToRect(CRect(10, 10, 5000, 900), 0);

@@ -1054,6 +1054,51 @@ TEST(BarcodeObject, AMergeFieldFillsTheMergeValueAndKeepsTheData)
     EXPECT_EQ(decode(*b), "OWN-DATA");
 }
 
+// The characters under a GS1-128 symbol are the data its bars encode: a
+// barcode bound to a merge field writes the merge value, as one holding the
+// same value as its own data does.
+TEST(BarcodeObject, AMergedGs1BarcodeWritesTheValueItsBarsEncode)
+{
+    struct Fields : ILabelMergeFields
+    {
+        int GetMergeFieldCount() const override { return 1; }
+        CString GetMergeFieldText(int, BOOL names) const override
+        {
+            return names ? "GTIN" : "(01)09501101530003";
+        }
+    } fields;
+    auto own = Barcode(8, "(01)09501101530003");
+    auto merged = Barcode(8, "(01)00000000000000");
+    ASSERT_TRUE(merged->SetMergeField(1));
+    merged->FillFromMergeField(fields, FALSE);
+    ASSERT_EQ(merged->GetStatus(), 8);
+    ASSERT_EQ(merged->GetNormalRect(), own->GetNormalRect());
+
+    const CRect r = own->GetNormalRect();
+    const auto draw = [&](CBcdObj& b, Canvas& canvas)
+    {
+        b.Draw(&canvas.dc, 0x10); // the symbol, not the field's caption
+        canvas.dc.Flush();
+    };
+    Canvas ownCanvas(r.right + 40, r.bottom + 40);
+    Canvas mergedCanvas(r.right + 40, r.bottom + 40);
+    draw(*own, ownCanvas);
+    draw(*merged, mergedCanvas);
+    // The text band: the last 21 dots across the bars.
+    int ink = 0;
+    int differing = 0;
+    for (int y = r.bottom - 21 * 4; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+        {
+            ink += mergedCanvas.Ink(x, y);
+            differing += mergedCanvas.Ink(x, y) != ownCanvas.Ink(x, y);
+        }
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(ownCanvas.Decode().text, "0109501101530003");
+    EXPECT_EQ(mergedCanvas.Decode().text, "0109501101530003");
+}
+
 TEST(BarcodeObject, DataMatrixTurnsFromItsCornerAndDecodesAtEveryRotation)
 {
     // Module (x, y) of the symbol stands in the cell that the rotation

@@ -120,20 +120,39 @@ TEST(GroupObject, ResizingMovingAndStackingCarryTheMembers)
 TEST(GroupObject, TurningTurnsEachMemberAboutTheGroupsCentre)
 {
     auto group = TwoBoxes();
-    // Centre (150, 50); the first box's centre (50, 25) goes a quarter turn.
+    // Centre (150, 50); the first box's centre (50, 25) goes a quarter turn
+    // clockwise on the label, as every object turns: from the left of the
+    // centre to above it.
     EXPECT_TRUE(group->SetRotation(90));
     EXPECT_EQ(group->m_nRotation, 90);
     const CTlObj* first = group->m_members.GetAt(0);
     EXPECT_EQ(first->m_nRotation, 90);
-    EXPECT_EQ(first->GetNormalRect().Width(), 50);
-    EXPECT_EQ(first->GetNormalRect().Height(), 100);
-    const CRect expected = CTlObj::TurnRect(CRect(50, 25, 50, 25), CPoint(150, 50), 90);
-    EXPECT_EQ(first->GetNormalRect().CenterPoint(), expected.TopLeft());
+    EXPECT_EQ(first->GetNormalRect(), CRect(150, -100, 200, 0));
+    EXPECT_EQ(group->m_members.GetAt(1)->GetNormalRect(), CRect(100, 100, 200, 200));
+    EXPECT_EQ(group->GetNormalRect(), CRect(100, -100, 200, 200));
     // Back again: where it started.
     EXPECT_TRUE(group->SetRotation(0));
     EXPECT_EQ(group->m_members.GetAt(0)->m_rect, CRect(0, 0, 100, 50));
     EXPECT_EQ(group->m_members.GetAt(1)->m_rect, CRect(200, 0, 300, 100));
     EXPECT_EQ(group->m_members.GetAt(0)->m_nRotation, 0);
+
+    // Turned each way, a member left of the centre goes where a text's
+    // first line goes.
+    const struct
+    {
+        int rotation;
+        POINT centre;
+    } turns[] = {{90, {100, -40}}, {180, {190, 50}}, {270, {100, 140}}};
+    for (const auto& t : turns)
+    {
+        CGrpObj wide;
+        wide.AddMember(new CRectObj(CRect(0, 40, 20, 60)));
+        wide.AddMember(new CRectObj(CRect(180, 0, 200, 100)));
+        ASSERT_EQ(wide.GetNormalRect(), CRect(0, 0, 200, 100));
+        ASSERT_TRUE(wide.SetRotation(t.rotation));
+        EXPECT_EQ(wide.m_members.GetAt(0)->GetNormalRect().CenterPoint(), CPoint(t.centre))
+            << t.rotation;
+    }
 }
 
 TEST(GroupObject, MergeFieldsGoToBoundMembersAndAVanishedFieldUnbinds)

@@ -336,8 +336,9 @@ TEST(SymbolDrawing, ReplacedDataDrawsThePlaceholderAndNarrowGlyphsDoNotDivideByZ
     symbol.m_bChanged = 1;
     canvas.dc.SetTextColor(RGB(0, 0, 0));
     symbol.Draw(&canvas.dc, 0);
-    EXPECT_EQ(canvas.At(70, 70), RGB(0, 0, 0)); // the cross
-    EXPECT_EQ(canvas.At(40, 70), kWhite);
+    // The pictures' placeholder: a light box with a grey cross.
+    EXPECT_EQ(canvas.At(70, 70), RGB(150, 150, 150));
+    EXPECT_EQ(canvas.At(40, 70), RGB(232, 232, 232));
 
     symbol.m_bChanged = 0;
     symbol.m_dwCode = 0; // no glyph at all

@@ -788,6 +788,16 @@ TEST(BitmapTurning, PictureCropAndWindowTurnTogether)
          {100, 0, 300, 200},
          {100, -100, 300, 300},
          {0, 1, 2, 3}},
+        // The pixels turn clockwise: the left half shown goes to the top,
+        // and the window stays on it.
+        {"left columns shown",
+         1,
+         {0, 0, 200, 200},
+         {0, 0, 400, 200},
+         {0, 0, 2, 2},
+         {0, 0, 200, 200},
+         {0, 0, 200, 400},
+         {0, 0, 2, 2}},
     };
     for (const Case& c : cases)
     {

@@ -47,7 +47,10 @@ TEST(PolyShape, HandleCursorsFollowThePointsAsMapped)
 }
 
 // Turning a shape turns its points: a line lying across turned a quarter
-// stands upright at full length, and a polyline's corners follow.
+// stands upright at full length, and a polyline's corners follow. Shapes
+// turn clockwise as seen on the label, as texts and pictures do: a line
+// drawn from left to right turned by 90 runs from the top down, as a text
+// turned by 90 reads.
 TEST(PolyShape, TurningTurnsThePointsNotTheirScale)
 {
     auto line = Shape(2, {{50, 150}, {250, 150}}, 4);
@@ -56,17 +59,38 @@ TEST(PolyShape, TurningTurnsThePointsNotTheirScale)
     const CRect ink = Ink(*line);
     EXPECT_NEAR(ink.Height(), 200, 6);
     EXPECT_LE(ink.Width(), 6);
+    EXPECT_EQ(line->GetHandlePoint(1, 2), CPoint(150, 50));
+    EXPECT_EQ(line->GetHandlePoint(2, 2), CPoint(150, 250));
 
-    // An L: across, then down; a quarter turn counter-clockwise on the
-    // label makes it up, then across.
+    // A polyline turned each way: its start goes where a text's first
+    // character goes.
+    const struct
+    {
+        int rotation;
+        POINT first, second;
+    } turns[] = {
+        {90, {150, 50}, {150, 150}},
+        {180, {200, 100}, {100, 100}},
+        {270, {150, 150}, {150, 50}},
+    };
+    for (const auto& t : turns)
+    {
+        auto across = Shape(1, {{100, 100}, {200, 100}}, 0);
+        ASSERT_TRUE(across->SetRotation(t.rotation)) << t.rotation;
+        EXPECT_EQ(CPoint(across->m_points.front()), CPoint(t.first)) << t.rotation;
+        EXPECT_EQ(CPoint(across->m_points.back()), CPoint(t.second)) << t.rotation;
+    }
+
+    // An L: across, then down; a quarter turn clockwise on the label makes
+    // it down, then back across to the left.
     auto ell = Shape(1, {{100, 100}, {200, 100}, {200, 160}}, 2);
     ASSERT_TRUE(ell->SetRotation(90));
     const CRect r = ell->GetNormalRect();
     EXPECT_EQ(r.Width(), 62);
     EXPECT_EQ(r.Height(), 102);
-    EXPECT_EQ(ell->GetHandlePoint(2, 2), CPoint(r.left + 1, r.top + 1));
-    EXPECT_EQ(ell->GetHandlePoint(1, 2), CPoint(r.left + 1, r.bottom - 1));
-    EXPECT_EQ(ell->GetHandlePoint(3, 2), CPoint(r.right - 1, r.top + 1));
+    EXPECT_EQ(ell->GetHandlePoint(1, 2), CPoint(r.right - 1, r.top + 1));
+    EXPECT_EQ(ell->GetHandlePoint(2, 2), CPoint(r.right - 1, r.bottom - 1));
+    EXPECT_EQ(ell->GetHandlePoint(3, 2), CPoint(r.left + 1, r.bottom - 1));
 
     // Turned back, the shape is where it was.
     ASSERT_TRUE(ell->SetRotation(0));

@@ -120,7 +120,8 @@ const Sample kSamples[] = {
          o->m_colEdges.SetAt(2, 90);
          o->GetCell(2, 2)->m_pContent = MakeText(i, "cell");
          o->GetCell(1, 1)->m_fill = {3, RGB(1, 1, 1), 4};
-         // A read table is laid out: its edges become the rectangle's.
+         // Laid out, as a table on a label is: its edges become the
+         // rectangle's, and its text takes the table's AutoSize setting.
          o->Layout();
          return o;
      }},

@@ -1,4 +1,5 @@
 #include "gdi/ImageDC.h"
+#include "objects/PicturePlaceholder.h"
 #include "objects/SymbolObj.h"
 #include "objects/tests/InkBox.h"
 
@@ -23,6 +24,29 @@ TEST(SymbolObject, AnswersItsStatesAndPutsItsRectangleOut)
     EXPECT_EQ(symbol.QueryState(23), 2);
     symbol.m_bChanged = 0;
     EXPECT_EQ(symbol.QueryState(23), unchanged);
+}
+
+// A symbol whose data was replaced shows the placeholder every picture
+// object shows, pixel for pixel.
+TEST(SymbolObject, ReplacedDataShowsThePicturePlaceholder)
+{
+    CSymbolObj symbol;
+    symbol.m_rect = CRect(20, 10, 120, 90);
+    symbol.m_dwCode = 'A';
+    symbol.m_bChanged = 1;
+    CImageDC drawn(140, 100, RGB(255, 255, 255));
+    drawn.SetTextColor(RGB(0, 0, 0));
+    symbol.Draw(&drawn, 0);
+    drawn.Flush();
+    CImageDC expected(140, 100, RGB(255, 255, 255));
+    DrawPicturePlaceholder(&expected, symbol.m_rect);
+    expected.Flush();
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 140; ++x)
+            differing += drawn.GetDevicePixel(x, y) != expected.GetDevicePixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(drawn.GetDevicePixel(70, 20), RGB(232, 232, 232));
 }
 
 TEST(SymbolObject, TheGlyphsInkStartsAtTheRectanglesEdgeInEveryRotation)

@@ -5,6 +5,7 @@
 #include "objects/TextObj.h"
 #include "objects/TlObjList.h"
 #include "objects/TlPanel.h"
+#include "objects/tests/LabelBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,59 @@ TEST(TableData, PastedTextsTakeTheTablesAutoSizeSetting)
     EXPECT_EQ(fixed->CreateCellText(*fixed->GetCell(1, 1), "more", false), nullptr);
 }
 
+// A layout gives every cell text the table's AutoSize setting, as a pasted
+// text gets it; a table read from a file keeps the sizes and settings it
+// was stored with, so that reading never fits its texts again.
+TEST(TableData, LayoutsGiveTextsTheAutoSizeSettingAndReadingKeepsTheStoredSizes)
+{
+    const auto text = [](int mode)
+    {
+        auto content = std::make_unique<CTextObj>();
+        content->m_rect = CRect(0, 0, 2000, 400);
+        content->SetPlainText("Tare 14.2");
+        content->SetTextControlMode(mode);
+        return content;
+    };
+    constexpr int kWrapping = 6;
+
+    auto fixed = MakeTable(2, 1, CRect(0, 0, 4000, 800), 5);
+    fixed->m_bAutoSize = 0;
+    fixed->GetCell(1, 1)->m_pContent = text(kWrapping);
+    fixed->Layout();
+    const CTextObj* first = TextIn(*fixed, 1, 1);
+    EXPECT_EQ(first->GetTextControlMode(), CTableObj::kFixedFrameTextMode);
+    EXPECT_EQ(first->GetNormalRect(), fixed->GetContentArea(*fixed->GetCell(1, 1)));
+
+    auto follows = MakeTable(2, 1, CRect(0, 0, 4000, 800), 5);
+    follows->m_bAutoSize = 1;
+    follows->GetCell(2, 1)->m_pContent = text(CTableObj::kFixedFrameTextMode);
+    ASSERT_TRUE(follows->SetRect(CRect(0, 0, 5000, 900)));
+    EXPECT_EQ(TextIn(*follows, 2, 1)->GetTextControlMode(), CTableObj::kAutoSizeTextMode);
+
+    // Stored with a text whose setting and frame are not a layout's.
+    auto stored = MakeTable(2, 1, CRect(100, 100, 4100, 900), 5);
+    stored->m_bAutoSize = 0;
+    stored->GetCell(1, 1)->m_pContent = text(CTableObj::kAutoSizeTextMode);
+    const CRect area = stored->GetContentArea(*stored->GetCell(1, 1));
+    TextIn(*stored, 1, 1)->m_rect = CRect(area.left, area.top, area.left + 900, area.top + 300);
+    stored->LayOutAsStored();
+    const CRect textRect = TextIn(*stored, 1, 1)->GetNormalRect();
+    ASSERT_NE(textRect, area);
+    const Bytes written = ObjectBytes(*stored);
+    const auto back = ReadObjectBytes(written);
+    auto* read = dynamic_cast<CTableObj*>(back.get());
+    ASSERT_NE(read, nullptr);
+    const CTextObj* kept = TextIn(*read, 1, 1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetTextControlMode(), CTableObj::kAutoSizeTextMode);
+    EXPECT_EQ(kept->GetNormalRect(), textRect);
+    EXPECT_EQ(read->GetNormalRect(), CRect(100, 100, 4100, 900));
+    EXPECT_EQ(ObjectBytes(*read), written);
+    // Any later layout gives the setting again.
+    read->Layout();
+    EXPECT_EQ(TextIn(*read, 1, 1)->GetTextControlMode(), CTableObj::kFixedFrameTextMode);
+}
+
 TEST(TableData, OtherKindsAreOfferedToTheContents)
 {
     constexpr int kKind = 2; // any format but "Csv"
@@ -295,6 +349,37 @@ TEST(TableUngroup, ContentsBecomeLooseObjectsAfterTheTable)
     EXPECT_EQ(lastSeen->GetNormalRect().top, lastTop);
     for (const auto& cell : tableSeen->GetCells())
         EXPECT_EQ(cell->m_pContent, nullptr);
+}
+
+// A text let go by an ungrouped table learns whether its cell lay in the
+// table's last column; a cell spanning into it counts.
+TEST(TableUngroup, TextsLearnWhetherTheirCellLayInTheLastColumn)
+{
+    auto table = MakeTable(3, 2, CRect(0, 0, 900, 200), 0);
+    table->GetCell(1, 2)->m_nColSpan = 3;
+    table->RebuildCells();
+    const auto put = [&](int col, int row)
+    {
+        auto text = std::make_unique<CTextObj>();
+        text->m_rect = CRect(0, 0, 200, 60);
+        text->SetPlainText("cell");
+        text->m_pOwner = table.get();
+        CTextObj* seen = text.get();
+        table->GetCell(col, row)->m_pContent = std::move(text);
+        return seen;
+    };
+    CTextObj* middle = put(2, 1);
+    CTextObj* last = put(3, 1);
+    CTextObj* spanning = put(1, 2);
+    table->Layout();
+    CTlObjList list;
+    CTableObj* seen = table.release();
+    list.AddTail(seen);
+    ASSERT_TRUE(seen->Ungroup(list));
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_FALSE(middle->WasInLastColumn());
+    EXPECT_TRUE(last->WasInLastColumn());
+    EXPECT_TRUE(spanning->WasInLastColumn());
 }
 
 TEST(TableDocument, DocumentNumberingAndMergeFieldsReachTheContents)

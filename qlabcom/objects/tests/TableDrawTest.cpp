@@ -7,6 +7,7 @@
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
 #include "objects/TlPanel.h"
+#include "objects/tests/LabelBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -536,6 +537,43 @@ TEST(TableSizing, ColumnsWhereNoCellEndsShareTheSpaceEvenly)
     table->Layout();
     // 301 units over three columns, the remainder to the first.
     EXPECT_EQ(EdgesOf(table->m_colEdges), (std::vector<DWORD>{0, 101, 201, 301}));
+}
+
+// Every cell ending in a column asks for room after its own start, an
+// empty one for its margins alone: the empty cell after two wide contents
+// holds the last column's end beyond them, though a narrow content spanning
+// the whole row ends there too. Read back, the table is as it was written.
+TEST(TableSizing, AnEmptyCellAfterWideOnesHoldsItsColumnsEnd)
+{
+    auto table = MakeTableAt(3, 2, CRect(0, 0, 900, 200), 0);
+    table->m_bAutoSize = 1;
+    table->GetCell(1, 1)->m_nColSpan = 3;
+    table->RebuildCells();
+    ASSERT_EQ(table->GetCells().size(), 4u);
+    const auto box = [](int width)
+    {
+        auto content = std::make_unique<CRectObj>();
+        content->m_rect = CRect(0, 0, width, 50);
+        return content;
+    };
+    table->GetCell(1, 1)->m_pContent = box(100);
+    table->GetCell(1, 2)->m_pContent = box(800);
+    table->GetCell(2, 2)->m_pContent = box(800);
+    table->Layout();
+    EXPECT_EQ(EdgesOf(table->m_colEdges), (std::vector<DWORD>{0, 801, 1602, 1603}));
+    EXPECT_EQ(EdgesOf(table->m_rowEdges), (std::vector<DWORD>{0, 51, 102}));
+    EXPECT_EQ(table->GetNormalRect(), CRect(0, 0, 1604, 103));
+
+    const Bytes written = ObjectBytes(*table);
+    const auto back = ReadObjectBytes(written);
+    auto* read = dynamic_cast<CTableObj*>(back.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(EdgesOf(read->m_colEdges), EdgesOf(table->m_colEdges));
+    EXPECT_EQ(read->GetNormalRect(), table->GetNormalRect());
+    EXPECT_EQ(ObjectBytes(*read), written);
+    // Laid out again, it stays so.
+    read->Layout();
+    EXPECT_EQ(EdgesOf(read->m_colEdges), EdgesOf(table->m_colEdges));
 }
 
 TEST(TableSizing, TurnedTablesMeasureAcrossAndKeepTheirStartingCorner)

@@ -161,6 +161,11 @@ TEST(TextFieldCursor, FontInfoReportsAndTakesTheFieldsFont)
         // Values out of their ranges are left.
         {",,,,3,7,2560,8", "Arial,1,1,1,0,2,240,0"},
         {",,,,1,0,100,7", "Arial,1,1,1,1,0,100,7"},
+        // Numbers beyond an int are refused, each leaving its value; the
+        // fields beside them are still taken.
+        {",,4294967296,4294967296,4294967296,4294967298,4294967496,4294967301",
+         "Arial,1,1,1,1,0,100,7"},
+        {",,-99999999999999999999,0,-4294967295", "Arial,1,1,0,1,0,100,7"},
     };
     for (const auto& c : cases)
     {

@@ -194,10 +194,11 @@ TEST_F(TemplatePrint, TurnedShapesAndAnEraDatePrintAsDrawn)
         const int g = (*pixel >> 8) & 0xFF;
         return r > 150 && g < 80 ? 'r' : (r < 80 && g < 80 ? 'k' : (r > 200 ? 'w' : '?'));
     };
-    // The triangle turned a quarter: its right angle now bottom left.
-    EXPECT_EQ(at(450, 700), 'r');
-    EXPECT_EQ(at(700, 750), 'r');
-    EXPECT_EQ(at(450, 250), 'w');
+    // The triangle turned a quarter clockwise: its right angle now top
+    // right.
+    EXPECT_EQ(at(750, 250), 'r');
+    EXPECT_EQ(at(760, 700), 'r');
+    EXPECT_EQ(at(450, 700), 'w');
     // The line turned upright: ink along x = 1600 from y = 100 to 900.
     EXPECT_EQ(at(1600, 150), 'k');
     EXPECT_EQ(at(1600, 850), 'k');

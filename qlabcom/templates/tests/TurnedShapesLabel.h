@@ -39,8 +39,9 @@ inline std::unique_ptr<CPolyObj> Poly(int type, std::initializer_list<POINT> poi
 }
 
 // A right triangle with its right angle top left and a line across, each
-// turned a quarter (the triangle's right angle goes bottom left, the line
-// stands upright about x = 1600 from y = 100 to 900), and the date.
+// turned a quarter clockwise (the triangle's right angle goes top right,
+// the line stands upright about x = 1600 from y = 100 to 900), and the
+// date.
 inline bool WriteLabel(const std::string& file)
 {
     CTlPanel::ResetPanels();

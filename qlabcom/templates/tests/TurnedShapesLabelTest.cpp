@@ -81,10 +81,11 @@ TEST(TurnedShapesLabel, TurnedShapesAndAnEraDatePrintFromTheLabelFile)
         EXPECT_EQ(cairo_surface_write_to_png(dc->GetSurface(), png.c_str()), CAIRO_STATUS_SUCCESS);
     }
 
-    // The triangle's legs now run up and right from its bottom-left corner.
-    EXPECT_EQ(At(*dc, 450, 700), RGB(220, 0, 0));
-    EXPECT_EQ(At(*dc, 700, 750), RGB(220, 0, 0));
-    EXPECT_EQ(At(*dc, 450, 250), kWhitePaper);
+    // The triangle's legs now run down and left from its top-right corner,
+    // (800, 200), to (800, 800) and (400, 200).
+    EXPECT_EQ(At(*dc, 750, 250), RGB(220, 0, 0));
+    EXPECT_EQ(At(*dc, 760, 700), RGB(220, 0, 0));
+    EXPECT_EQ(At(*dc, 450, 700), kWhitePaper);
     // The line stands upright at its full length, 800 units.
     const CRect line = InkIn(*dc, CRect(1000, 0, 2200, 1100));
     EXPECT_NEAR(line.Height(), 800 * kDpi / 720, 4);
