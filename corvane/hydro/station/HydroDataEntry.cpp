@@ -396,10 +396,13 @@ void CHydroDataEntry::InspectWithCorvane(const Fields& fields)
                             m_nHydroRecordID != 0 && m_nDataFileID != 0 && doc.m_bLoaded &&
                             doc.m_nInspectionRecordID == m_nInspectionRecordID;
     const StoredIntake intake(doc);
+    // The record keeps its serial number as stored: the one typed for the
+    // look-up may differ from it in case.
+    const CString storedSerial = doc.m_strSerialNumber;
     BeginInspection();
     if (writesBack)
         intake.RestoreTo(doc);
-    doc.m_strSerialNumber = fields.m_strSerialNumber;
+    doc.m_strSerialNumber = writesBack ? storedSerial : fields.m_strSerialNumber;
     doc.m_strManufacturer = fields.m_strManufacturer;
     doc.m_MfgDate = fields.m_MfgDate;
     doc.m_strSpecification = fields.m_strSpecification;

@@ -565,7 +565,7 @@ TEST_F(DB_SUITE(HydroDataEntry), AVisualResultAfterInspectWithCorvaneKeepsTheSto
     entry.m_strOperatorName = "Vic Visual";
     entry.m_nOperatorID = 61;
     Fields f;
-    f.m_strSerialNumber = "IW-1";
+    f.m_strSerialNumber = "iw-1";
     int customerID = 0;
     ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
     ASSERT_TRUE(entry.LoadRecord()) << m_boxes.Last().GetString();
@@ -574,7 +574,7 @@ TEST_F(DB_SUITE(HydroDataEntry), AVisualResultAfterInspectWithCorvaneKeepsTheSto
     entry.InspectWithCorvane(f);
     EXPECT_FALSE(m_doc.m_bLoaded) << "a new inspection, open for recording";
     EXPECT_EQ(m_doc.m_nInspectionRecordID, 0);
-    EXPECT_EQ(m_doc.m_strSerialNumber, "IW-1");
+    EXPECT_EQ(m_doc.m_strSerialNumber, "IW-1") << "as the record holds it";
     EXPECT_EQ(m_doc.m_strInspectorName, "Vic Visual");
     EXPECT_EQ(m_doc.m_LastHydroDate.GetStatus(), COleDateTime::null);
     // The eddy-current system records the cylinder; the dialog comes back.
@@ -605,6 +605,7 @@ TEST_F(DB_SUITE(HydroDataEntry), AVisualResultAfterInspectWithCorvaneKeepsTheSto
     EXPECT_EQ(form.m_strVisualInspectorName, "Vic Visual");
     EXPECT_EQ(stored.m_nDataEntryByID, 51);
     EXPECT_EQ(stored.m_LastHydroDate.GetStatus(), COleDateTime::null);
+    EXPECT_EQ(stored.m_strSerialNumber, "IW-1");
     EXPECT_GT(stored.m_InspectionTrace.GetLastIndex(), stored.m_InspectionTrace.GetFirstIndex())
         << "with the recording";
 
