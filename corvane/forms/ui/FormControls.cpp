@@ -184,7 +184,9 @@ wxDatePickerCtrl* DateControl(CDataExchange* pDX, int id)
     return dynamic_cast<wxDatePickerCtrl*>(pDX->m_pDlgWnd->FindWindow(id));
 }
 
-// A month-and-year picker keeps the day and time it was given.
+// A month-and-year picker keeps the day and time it was given; a date
+// nobody gave (a cylinder taken in at the hydro station has no last hydro
+// date) shows as none and stays none until a month is chosen.
 void DDX_MonthYear(CDataExchange* pDX, MonthYearPicker* picker, COleDateTime& value)
 {
     if (!pDX->m_bSaveAndValidate)
@@ -200,6 +202,11 @@ void DDX_MonthYear(CDataExchange* pDX, MonthYearPicker* picker, COleDateTime& va
         return;
     }
     const wxDateTime shown = picker->GetValue();
+    if (!shown.IsValid())
+    {
+        value.SetStatus(COleDateTime::null);
+        return;
+    }
     value.SetDateTime(shown.GetYear(), shown.GetMonth() + 1, shown.GetDay(), shown.GetHour(),
                       shown.GetMinute(), shown.GetSecond());
 }

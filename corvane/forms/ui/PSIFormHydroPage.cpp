@@ -48,7 +48,7 @@ void CPSIFormHydroPage::OnCreatePage()
     wxFlexGridSizer* rows = MakeRows(3);
     AddChoice(this, rows, IDC_TESTED_BY, "Tested By", {}, 160);
     rows->AddSpacer(0);
-    AddDate(this, rows, IDC_DATE, "Date");
+    AddDate(this, rows, IDC_DATE, "Date", true);
     rows->AddSpacer(0);
     AddRowWithUnit(this, rows, IDC_DURATION, "Test Duration", "sec");
     AddRowWithUnit(this, rows, IDC_SPECIFIED_PRESSURE, "Specified Pressure", "");
@@ -178,7 +178,7 @@ BOOL CPSIFormHydroPage::OnKillActive()
 void CPSIFormHydroPage::DoDataExchange(CDataExchange* pDX)
 {
     CPSIFormData& form = m_edit.m_form;
-    DDX_Date(pDX, IDC_DATE, form.m_hydroTestDate);
+    ExchangeTestDate(pDX);
     DDX_Text(pDX, IDC_DURATION, form.m_dTestDurationSeconds);
     DDX_Text(pDX, IDC_SPECIFIED_PRESSURE, form.m_dSpecifiedPressure);
     DDX_Choice(pDX, IDC_UNITS, m_nUnitIndex);
@@ -206,6 +206,25 @@ void CPSIFormHydroPage::DoDataExchange(CDataExchange* pDX)
             form.m_strTestedBy = FromWx(testedBy->GetStringSelection());
         form.m_nTestedByInspectorID = std::max(0, SelectedTestedById());
     }
+}
+
+void CPSIFormHydroPage::ExchangeTestDate(CDataExchange* pDX)
+{
+    // A cylinder nobody tested shows no test date: the date its record holds
+    // (a cylinder taken in at the hydro station holds its intake's, by which
+    // the station finds its newest record) stays as it is.
+    auto* picker = static_cast<wxDatePickerCtrl*>(FindWindow(IDC_DATE));
+    const bool notTested = SelectedTestedById() == 0;
+    if (!pDX->m_bSaveAndValidate)
+    {
+        if (notTested)
+            picker->SetValue(wxInvalidDateTime);
+        else
+            DDX_Date(pDX, IDC_DATE, m_edit.m_form.m_hydroTestDate);
+        return;
+    }
+    if (!notTested && picker->GetValue().IsValid())
+        DDX_Date(pDX, IDC_DATE, m_edit.m_form.m_hydroTestDate);
 }
 
 bool CPSIFormHydroPage::ShowsIntake() const
@@ -322,6 +341,13 @@ void CPSIFormHydroPage::OnTestedByChosen()
             if (text.IsEmpty())
                 SetControlText(edit, "0");
         }
+    }
+    // The test date shows with a tester, from the record's where none shows.
+    auto* date = static_cast<wxDatePickerCtrl*>(FindWindow(IDC_DATE));
+    if (id == 0 || !date->GetValue().IsValid())
+    {
+        CDataExchange load(this, false);
+        ExchangeTestDate(&load);
     }
     UpdateEnabledState();
     Recompute();

@@ -66,6 +66,9 @@ private:
     void ShowResults();
     void UpdateEnabledState();
     int SelectedTestedById() const;
+    // The test date: none shown while "Not Tested" is chosen, and the
+    // record's date kept then.
+    void ExchangeTestDate(CDataExchange* pDX);
 
     HydroResult m_result;
     bool m_bEquipmentFailure = false;

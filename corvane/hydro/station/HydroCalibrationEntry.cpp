@@ -4,7 +4,6 @@
 #include "database/core/CustomersRecordset.h"
 #include "database/core/DatabaseConnection.h"
 #include "document/CorvaneDoc.h"
-#include "hydro/station/HydroJacketSaver.h"
 #include "signal/InspectionOutcome.h"
 
 const char* const CHydroCalibrationEntry::kCodeTexts[kCodeCount] = {
@@ -124,7 +123,6 @@ void CHydroCalibrationEntry::FillDocument(const Values& values, int customerID)
     doc.m_InspectionDate = now;
     form.m_hydroTestDate = now;
     form.m_dActualPressure = values.m_dTestPressure;
-    form.m_strPressureUnits = CHydroJacketSaver::kPressureUnits;
     form.m_dTotalExpansion = values.m_dTotalExpansion;
     form.m_dPermanentExpansion = values.m_dPermanentExpansion;
     form.m_dElasticExpansion = values.m_dTotalExpansion - values.m_dPermanentExpansion;

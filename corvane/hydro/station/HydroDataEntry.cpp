@@ -9,7 +9,6 @@
 #include "database/hydro/HydroRecords.h"
 #include "document/CorvaneDoc.h"
 #include "hydro/station/HydroCalibrationEntry.h"
-#include "hydro/station/HydroJacketSaver.h"
 #include "hydro/station/HydroRecordLoad.h"
 #include "signal/CylinderRules.h"
 #include "signal/InspectionOutcome.h"
@@ -33,6 +32,72 @@ bool HoldsEddyCurrentRecording(const CCorvaneDoc& doc)
 {
     return doc.m_InspectionTrace.GetFirstIndex() != doc.m_InspectionTrace.GetLastIndex();
 }
+
+// What the visual-only store changes in the document. The rows of a store
+// that fails go back as they were, and so does the document: it then holds
+// no verdict the database does not.
+class VisualVerdict
+{
+public:
+    explicit VisualVerdict(const CCorvaneDoc& doc)
+        : m_nWorkflowFlags(doc.m_nWorkflowFlags), m_strInspectorName(doc.m_strInspectorName),
+          m_strVisualInspectorName(doc.m_PSIFormData.m_strVisualInspectorName),
+          m_nInspectionResult(doc.m_nInspectionResult),
+          m_strTestResultCode(doc.m_PSIFormData.m_strTestResultCode),
+          m_hydroTestDate(doc.m_PSIFormData.m_hydroTestDate)
+    {
+    }
+
+    void RestoreTo(CCorvaneDoc& doc) const
+    {
+        doc.m_nWorkflowFlags = m_nWorkflowFlags;
+        doc.m_strInspectorName = m_strInspectorName;
+        doc.m_PSIFormData.m_strVisualInspectorName = m_strVisualInspectorName;
+        doc.m_nInspectionResult = m_nInspectionResult;
+        doc.m_PSIFormData.m_strTestResultCode = m_strTestResultCode;
+        doc.m_PSIFormData.m_hydroTestDate = m_hydroTestDate;
+    }
+
+private:
+    int m_nWorkflowFlags;
+    CString m_strInspectorName;
+    CString m_strVisualInspectorName;
+    int m_nInspectionResult;
+    CString m_strTestResultCode;
+    COleDateTime m_hydroTestDate;
+};
+
+// What a cylinder's record holds from its intake and an inspection begun
+// for it does not make: carried over into the new inspection, so that the
+// record written back from it keeps them.
+class StoredIntake
+{
+public:
+    explicit StoredIntake(const CCorvaneDoc& doc)
+        : m_form(doc.m_PSIFormData), m_nWorkflowFlags(doc.m_nWorkflowFlags),
+          m_nDataEntryByID(doc.m_nDataEntryByID), m_nCustomerID(doc.m_nCustomerID),
+          m_LastHydroDate(doc.m_LastHydroDate), m_LastCRDate(doc.m_LastCRDate)
+    {
+    }
+
+    void RestoreTo(CCorvaneDoc& doc) const
+    {
+        doc.m_PSIFormData = m_form;
+        doc.m_nWorkflowFlags = m_nWorkflowFlags;
+        doc.m_nDataEntryByID = m_nDataEntryByID;
+        doc.m_nCustomerID = m_nCustomerID;
+        doc.m_LastHydroDate = m_LastHydroDate;
+        doc.m_LastCRDate = m_LastCRDate;
+    }
+
+private:
+    CPSIFormData m_form;
+    int m_nWorkflowFlags;
+    int m_nDataEntryByID;
+    int m_nCustomerID;
+    COleDateTime m_LastHydroDate;
+    COleDateTime m_LastCRDate;
+};
 
 void RollbackQuietly(CDatabaseConnection& connection)
 {
@@ -176,7 +241,7 @@ bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
     }
     m_bReinspection = result == kReject ? 1 : 0;
 
-    fields.m_strSerialNumber = last.m_strSerialNumber;
+    // The serial number stays as the operator typed it.
     fields.m_strManufacturer = last.m_strManufacturer;
     fields.m_strPressure = last.m_strWorkingPressure;
     fields.m_strGasService = last.m_strGas;
@@ -210,7 +275,12 @@ bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
 bool CHydroDataEntry::LoadRecord()
 {
     if (HydroRecordLoad::Open(m_document, m_nInspectionRecordID))
+    {
+        // The document now holds the looked-up record, no longer an
+        // inspection "Inspect with Corvane" began.
+        m_bReopened = 0;
         return true;
+    }
     AfxMessageBox(kLoadFailedMessage);
     // The document still holds the inspection before: the visual result of
     // this cylinder must not go into its rows with that inspection's data.
@@ -264,13 +334,7 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
                                                    newCustomerID))
         return false;
     if (!keepsDocument)
-    {
-        m_document.OnNewDocument();
-        // A new inspection starts with this month as its last hydro date,
-        // for the main window's header to confirm or change. The intake
-        // has no such field: nobody gave the date, and it is not one.
-        m_document.m_LastHydroDate.SetStatus(COleDateTime::null);
-    }
+        BeginInspection();
     m_document.m_nCustomerID = customerID;
     FillDocument(fields, now);
 
@@ -315,6 +379,38 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
     return true;
 }
 
+void CHydroDataEntry::BeginInspection()
+{
+    m_document.OnNewDocument();
+    // A new inspection starts with this month as its last hydro date, for
+    // the main window's header to confirm or change. The station has no such
+    // field: nobody gave the date, and a cylinder that waits for its test
+    // must not read as tested this month.
+    m_document.m_LastHydroDate.SetStatus(COleDateTime::null);
+}
+
+void CHydroDataEntry::InspectWithCorvane(const Fields& fields)
+{
+    CCorvaneDoc& doc = m_document;
+    const bool writesBack = UsesVisualOnlyStore() && m_nInspectionRecordID != 0 &&
+                            m_nHydroRecordID != 0 && m_nDataFileID != 0 && doc.m_bLoaded &&
+                            doc.m_nInspectionRecordID == m_nInspectionRecordID;
+    const StoredIntake intake(doc);
+    // The record keeps its serial number as stored: the one typed for the
+    // look-up may differ from it in case.
+    const CString storedSerial = doc.m_strSerialNumber;
+    BeginInspection();
+    if (writesBack)
+        intake.RestoreTo(doc);
+    doc.m_strSerialNumber = writesBack ? storedSerial : fields.m_strSerialNumber;
+    doc.m_strManufacturer = fields.m_strManufacturer;
+    doc.m_MfgDate = fields.m_MfgDate;
+    doc.m_strSpecification = fields.m_strSpecification;
+    doc.m_strCustomerName = fields.m_strOwner;
+    doc.m_strInspectorName = m_strOperatorName;
+    doc.m_nInspectorID = m_nOperatorID;
+}
+
 void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now)
 {
     CCorvaneDoc& doc = m_document;
@@ -342,7 +438,6 @@ void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now
     // names no tester, and the cylinder reads as waiting for its test (no
     // result code) until it has a result.
     form.m_nTestedByInspectorID = 0;
-    form.m_strPressureUnits = CHydroJacketSaver::kPressureUnits;
     form.m_strCustomerTrackingNumber = fields.m_strCustomerTrackingNumber;
     form.m_strValveTrackingNumber = fields.m_strValveTrackingNumber;
     form.m_bValveTrackingNumberKnown = true;
@@ -389,30 +484,37 @@ bool CHydroDataEntry::StoreVisualOnly(Fields& fields)
         AfxMessageBox(kNoDatabaseMessage);
         return false;
     }
+    CCorvaneDoc& doc = m_document;
+    // Back from "Inspect with Corvane" the document is the inspection that
+    // command began; one the main window opened since is another's.
+    if (m_bReopened && doc.m_bLoaded)
+    {
+        AfxMessageBox(CString(kNotStoredMessage) + "\n" + kHeldDocumentReplacedReason,
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
     // The document holds the looked-up cylinder's inspection (or the one
     // just recorded of it), which this store writes back.
     if (!PassesAlloyGate(fields, true))
         return false;
     fields.m_strComments.Trim();
 
-    CCorvaneDoc& doc = m_document;
-    doc.m_nWorkflowFlags |= InspectionOutcome::kVisuallyInspected;
-    doc.m_strInspectorName = m_strOperatorName;
-    doc.m_PSIFormData.m_strVisualInspectorName = m_strOperatorName;
-    doc.m_nInspectionResult = fields.m_nVisualResult;
-    if (fields.m_nVisualResult == kReject || fields.m_nVisualResult == kCondemn)
-        doc.m_PSIFormData.m_strTestResultCode = kRejectOrCondemnCode;
-
+    const VisualVerdict before(doc);
     const char* failure = nullptr;
     if (!WriteVisualRows(fields, now, failure))
     {
+        before.RestoreTo(doc);
         if (failure != nullptr)
             AfxMessageBox(failure);
         return false;
     }
-    doc.SetModifiedFlag(FALSE);
     // The inspected cylinder stays in the document for its form, and the
-    // main window shows its verdict.
+    // main window shows its verdict; an inspection "Inspect with Corvane"
+    // began is now this record's, which a later save writes again.
+    doc.m_nInspectionRecordID = m_nInspectionRecordID;
+    doc.m_nHydroRecordID = m_nHydroRecordID;
+    doc.m_nDataFileID = m_nDataFileID;
+    doc.SetModifiedFlag(FALSE);
     doc.m_bOpenedFromFile = FALSE;
     doc.UpdateAllViews(nullptr);
     m_bReopened = 0;
@@ -438,6 +540,12 @@ bool CHydroDataEntry::WriteVisualRows(const Fields& fields, const COleDateTime& 
             failure = kInspectionRowMessage;
         else
         {
+            doc.m_nWorkflowFlags |= InspectionOutcome::kVisuallyInspected;
+            doc.m_strInspectorName = m_strOperatorName;
+            form.m_strVisualInspectorName = m_strOperatorName;
+            doc.m_nInspectionResult = fields.m_nVisualResult;
+            if (rejected)
+                form.m_strTestResultCode = kRejectOrCondemnCode;
             inspection.Edit();
             inspection.m_WorkflowFlags = doc.m_nWorkflowFlags;
             inspection.m_InspectionResult = doc.m_nInspectionResult;
@@ -464,16 +572,16 @@ bool CHydroDataEntry::WriteVisualRows(const Fields& fields, const COleDateTime& 
             else
             {
                 hydro.Edit();
+                // The tester and the remarks are the row's: the data file
+                // keeps the intake's.
                 if (rejected)
                 {
                     hydro.m_TestedByID = m_nOperatorID;
-                    form.m_nTestedByInspectorID = m_nOperatorID;
                     hydro.m_TestDate = now;
                     form.m_hydroTestDate = now;
                     hydro.m_strDispositionCode = kRejectOrCondemnCode;
                 }
                 hydro.m_strRemarks = fields.m_strComments;
-                form.m_strRemarks = fields.m_strComments;
                 hydro.Update();
             }
         }

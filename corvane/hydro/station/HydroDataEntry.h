@@ -127,8 +127,17 @@ public:
     // A new cylinder's inspection takes the place of the one open in the
     // document, which is offered for saving first; Cancel stores nothing.
     bool Store(Fields& fields, int& newCustomerID);
-    // The visual result of a looked-up cylinder (mode 2).
+    // The visual result of a looked-up cylinder (mode 2). Back from
+    // "Inspect with Corvane", the record takes the verdict and the
+    // recording over the intake it was entered with.
     bool StoreVisualOnly(Fields& fields);
+    // "Inspect with Corvane": a new inspection of the cylinder in the
+    // document, with the fields' header and the operator as its inspector.
+    // A looked-up cylinder whose visual result goes back into its record
+    // keeps the intake it was stored with (its form record, workflow steps,
+    // data-entry operator, owner and dates), so that the record gets the
+    // inspection on top of it and loses none of it.
+    void InspectWithCorvane(const Fields& fields);
     // Which store F2 runs.
     bool UsesVisualOnlyStore() const { return m_nMode == kVisualOnly && !m_bReinspection; }
     // Forgets the looked-up record, as Clear All Fields does.
@@ -149,6 +158,10 @@ public:
     static const char* VisualText(int result);
 
 private:
+    // A new inspection in the document for a cylinder of the station. The
+    // station asks for no last hydro date: the inspection has none, rather
+    // than the month it began in.
+    void BeginInspection();
     bool NeedsEddyCurrent(const Fields& fields, const char*& message);
     void FillDocument(const Fields& fields, const COleDateTime& now);
     bool WriteEntryColumns(const Fields& fields, CString& detail);

@@ -34,7 +34,7 @@ bool CHydroSpecDataGrid::Fill(CDatabaseConnection* database)
     SetSideHeadingWidth(0);
     if (database == nullptr || !database->IsOpen())
         return false;
-    if (m_source->OpenOn(database, CHydroSpecData::ListSQL()) != 0)
+    if (m_source->OpenList(database, CHydroSpecData::ListSQL()) != 0)
         return false;
     EnableUpdate(0);
     SetTopHeadingHeight(kHeadingHeight);

@@ -6,6 +6,20 @@
 
 #include <cstdlib>
 
+int CHydroSpecDataSource::OpenList(CDatabase* database, const char* sql)
+{
+    if (OpenOn(database, sql) != 0)
+        return 1;
+    // The error was told as the query opened; an open source would show
+    // the headings over rows that never come.
+    if (GetRecordset() != nullptr && GetRecordset()->FirstRowFailed())
+    {
+        Close();
+        return 1;
+    }
+    return 0;
+}
+
 int CHydroSpecDataSource::ColumnName(int column, CString& name)
 {
     if (!GetRecordset())

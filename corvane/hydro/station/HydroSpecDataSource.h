@@ -6,8 +6,9 @@
 // whole-number columns show without decimals, a date and time its date.
 // Every row of the result is a grid row, the last one included, and a cell
 // of a type the list does not know is simply empty: nothing is shown while
-// the grid paints. A query that does not open is told by the database's own
-// message.
+// the grid paints. A query that does not open, or whose first row the
+// database fails to give, is told by the database's own message and leaves
+// the source without a recordset: the list stays empty, with no headings.
 
 #include "grid/GridODBCDataSource.h"
 
@@ -18,6 +19,9 @@ public:
                                                  "Target Pressure\nNumerator",
                                                  "Target Pressure\nDenominator"};
 
+    // The list's query on the application's connection: 0 when it opened,
+    // 1 (its recordset gone) on a database error.
+    int OpenList(CDatabase* database, const char* sql);
     int ColumnName(int column, CString& name) override;
     int ReadCell(int column, long row, CGridCell* cell) override;
 };

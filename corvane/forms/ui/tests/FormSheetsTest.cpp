@@ -26,6 +26,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -483,6 +484,60 @@ TEST_F(FormSheetsTest, GeneralPagesShowMonthsAndYearsAndAChosenPressureAsItsNumb
         });
 }
 
+// A date nobody gave (the last hydro date of a cylinder taken in at the
+// hydro station, the manufacture date of a calibration cylinder) shows as
+// no month and no year on both General pages, and OK leaves it none rather
+// than this month. A month chosen gives the date again, in this year.
+TEST_F(FormSheetsTest, GeneralPagesShowAndKeepADateNobodyGaveAsNone)
+{
+    m_doc.m_LastHydroDate.SetStatus(COleDateTime::null);
+    m_doc.m_MfgDate.SetStatus(COleDateTime::null);
+    const auto showsNone = [](wxWindow* page, int id)
+    {
+        auto* picker = dynamic_cast<MonthYearPicker*>(page->FindWindow(id));
+        ASSERT_NE(picker, nullptr) << id;
+        EXPECT_EQ(picker->GetMonth()->GetSelection(), wxNOT_FOUND) << id;
+        EXPECT_EQ(picker->GetYear()->GetTextValue(), "") << id;
+    };
+    EXPECT_TRUE(Run<CPSIFormPropSheet>(false,
+                                       [&](CPSIFormPropSheet& sheet)
+                                       {
+                                           for (int id : {CPSIFormGeneralPage::IDC_MFG_DATE,
+                                                          CPSIFormGeneralPage::IDC_CURRENT_HYDRO})
+                                               showsNone(sheet.m_pGeneral, id);
+                                           sheet.PressOK();
+                                       }));
+    EXPECT_EQ(m_doc.m_LastHydroDate.GetStatus(), COleDateTime::null);
+    EXPECT_EQ(m_doc.m_MfgDate.GetStatus(), COleDateTime::null);
+    EXPECT_TRUE(Run<CVIPFormPropSheet>(true,
+                                       [&](CVIPFormPropSheet& sheet)
+                                       {
+                                           for (int id : {CVIPFormGeneralPage::IDC_FIRST_HYDRO,
+                                                          CVIPFormGeneralPage::IDC_CURRENT_HYDRO})
+                                               showsNone(sheet.GetPage(0), id);
+                                           sheet.PressOK();
+                                       }));
+    EXPECT_EQ(m_doc.m_LastHydroDate.GetStatus(), COleDateTime::null);
+    EXPECT_EQ(m_doc.m_MfgDate.GetStatus(), COleDateTime::null);
+
+    Run<CPSIFormPropSheet>(false,
+                           [&](CPSIFormPropSheet& sheet)
+                           {
+                               auto* hydro =
+                                   dynamic_cast<MonthYearPicker*>(sheet.m_pGeneral->FindWindow(
+                                       CPSIFormGeneralPage::IDC_CURRENT_HYDRO));
+                               ASSERT_NE(hydro, nullptr);
+                               hydro->GetMonth()->SetSelection(2);
+                               wxCommandEvent chosen(wxEVT_CHOICE, hydro->GetMonth()->GetId());
+                               chosen.SetEventObject(hydro->GetMonth());
+                               hydro->GetMonth()->ProcessWindowEvent(chosen);
+                               sheet.PressOK();
+                           });
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    EXPECT_EQ(m_doc.m_LastHydroDate, COleDateTime(now.GetYear(), 3, 1, 0, 0, 0));
+    EXPECT_EQ(m_doc.m_MfgDate.GetStatus(), COleDateTime::null);
+}
+
 // Both General pages handle the owner alike, each with the contact fields
 // it shows: the PSI page neither takes nor clears the e-mail address and
 // certification it does not show; a typed owner on the VIP page also
@@ -590,9 +645,9 @@ TEST_F(FormSheetsTest, AStoredEquipmentFailureStaysAFailure)
 }
 
 // A cylinder the hydro station took in holds its intake in the hydro
-// fields: the page shows it as not tested, judges nothing, and OK keeps the
-// intake as it was (the cylinder's hydro row stays its own) until an
-// inspector who tests it is chosen.
+// fields: the page shows it as not tested, with no test date, judges
+// nothing, and OK keeps the intake as it was (the cylinder's hydro row stays
+// its own, its date too) until an inspector who tests it is chosen.
 TEST_F(FormSheetsTest, HydroPageShowsACylinderWaitingForItsTestAsNotTested)
 {
     CPSIFormData& record = m_doc.m_PSIFormData;
@@ -612,6 +667,9 @@ TEST_F(FormSheetsTest, HydroPageShowsACylinderWaitingForItsTestAsNotTested)
             EXPECT_EQ(testedBy->GetStringSelection(), "Not Tested");
             EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
             EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_DATE)->IsEnabled());
+            auto* date =
+                static_cast<wxDatePickerCtrl*>(hydro->FindWindow(CPSIFormHydroPage::IDC_DATE));
+            EXPECT_FALSE(date->GetValue().IsValid()) << date->GetValue().FormatISODate();
             EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_REE_VERDICT)->GetLabel()),
                       "REE: N/A");
             EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_RESULT_CODE)->GetLabel()),
@@ -622,10 +680,13 @@ TEST_F(FormSheetsTest, HydroPageShowsACylinderWaitingForItsTestAsNotTested)
             EXPECT_TRUE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
             EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_REE_VERDICT)->GetLabel()),
                       "REE: PASSED");
+            EXPECT_EQ(date->GetValue().FormatISODate(), "2026-12-15") << "a tester's date";
             Choose(hydro, CPSIFormHydroPage::IDC_TESTED_BY, "Not Tested");
+            EXPECT_FALSE(date->GetValue().IsValid());
             sheet.PressOK();
         });
     EXPECT_TRUE(ok);
+    EXPECT_EQ(record.m_hydroTestDate, COleDateTime(2026, 12, 15, 9, 30, 0));
     EXPECT_EQ(record.m_strTestedBy, "Jane Roe");
     EXPECT_TRUE(record.m_strTestResultCode.IsEmpty());
     EXPECT_EQ(record.m_dREE, 30.0);

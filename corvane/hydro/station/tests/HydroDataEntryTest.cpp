@@ -195,6 +195,7 @@ TEST_F(DB_SUITE(HydroDataEntry), VisualOnlyLookupAndStoreOfAnEnteredCylinder)
     int customerID = 0;
     // Only entered, the cylinder has no visual result yet: not "passed".
     ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+    EXPECT_EQ(f.m_strSerialNumber, "o'neil-1") << "the serial number stays as typed";
     ASSERT_TRUE(entry.LoadRecord()) << m_boxes.Last().GetString();
     EXPECT_EQ(entry.m_nInspectionRecordID, inspectionID);
     EXPECT_EQ(entry.m_nHydroRecordID, hydroID);
@@ -223,17 +224,20 @@ TEST_F(DB_SUITE(HydroDataEntry), VisualOnlyLookupAndStoreOfAnEnteredCylinder)
     EXPECT_EQ(hydro.m_TestedByID, 61);
     EXPECT_EQ(entry.m_nInspectionRecordID, 0) << "the store forgets the record";
     EXPECT_FALSE(doc.m_bOpenedFromFile) << "the cylinder's form is open for it";
-    EXPECT_NE(entry.GetLog().Find("#1, Ser#: O'NEIL-1, Mfg.: Luxfer, Mfg. Date: 04/2011, "
+    EXPECT_NE(entry.GetLog().Find("#1, Ser#: o'neil-1, Mfg.: Luxfer, Mfg. Date: 04/2011, "
                                   "Visual: Reject\r\n"),
               -1);
     EXPECT_TRUE(m_labels.empty());
 
-    // The data file holds the visual result too.
+    // The data file holds the visual result too; the tester and the
+    // remarks are the hydro row's.
     CCorvaneDoc reloaded;
     ASSERT_TRUE(reloaded.OpenFromDatabaseRecord(inspectionID));
     EXPECT_EQ(reloaded.m_nInspectionResult, CHydroDataEntry::kReject);
     EXPECT_EQ(reloaded.m_nWorkflowFlags, 3);
-    EXPECT_EQ(reloaded.m_PSIFormData.m_strRemarks, "dented");
+    EXPECT_EQ(reloaded.m_PSIFormData.m_strTestResultCode, "D");
+    EXPECT_EQ(reloaded.m_PSIFormData.m_strRemarks, "");
+    EXPECT_EQ(reloaded.m_PSIFormData.m_nTestedByInspectorID, 0);
     EXPECT_EQ(reloaded.m_PSIFormData.m_strVisualInspectorName, "Vic Visual");
     EXPECT_EQ(reloaded.m_strInspectorName, "Vic Visual");
     EXPECT_EQ(reloaded.m_PSIFormData.m_strDataEntryOperatorName, "Ida Intake");
@@ -515,11 +519,102 @@ TEST_F(DB_SUITE(HydroDataEntry), FailedVisualStoreLeavesTheRowsAsTheyWere)
     m_db.ExecuteSQL("DELETE FROM HydroRecords WHERE ID = ?",
                     {CDBValue::Long(entry.m_nHydroRecordID)});
     f.m_nVisualResult = CHydroDataEntry::kCondemn;
+    const int flags = doc.m_nWorkflowFlags;
+    const int result = doc.m_nInspectionResult;
+    const COleDateTime intakeDate = doc.m_PSIFormData.m_hydroTestDate;
     EXPECT_FALSE(entry.StoreVisualOnly(f));
     EXPECT_EQ(m_boxes.Last(), CHydroDataEntry::kHydroRowMessage);
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'VF-1' AND "
                     "WorkflowFlags = 1"),
               1);
     EXPECT_EQ(entry.GetStoredCount(), 0);
+    // Nor does the document keep a verdict the database does not hold: not
+    // when the hydro row is missing, not when the inspection row is.
+    const auto unchanged = [&]
+    {
+        EXPECT_EQ(doc.m_nWorkflowFlags, flags);
+        EXPECT_EQ(doc.m_nInspectionResult, result);
+        EXPECT_EQ(doc.m_PSIFormData.m_strTestResultCode, "");
+        EXPECT_EQ(doc.m_PSIFormData.m_strVisualInspectorName, "");
+        EXPECT_EQ(doc.m_PSIFormData.m_hydroTestDate, intakeDate);
+    };
+    unchanged();
+    m_db.ExecuteSQL("DELETE FROM InspectionRecords WHERE ID = ?",
+                    {CDBValue::Long(entry.m_nInspectionRecordID)});
+    EXPECT_FALSE(entry.StoreVisualOnly(f));
+    EXPECT_EQ(m_boxes.Last(), CHydroDataEntry::kInspectionRowMessage);
+    unchanged();
+}
+
+// "Inspect with Corvane" after a look-up begins the eddy-current inspection
+// of the entered cylinder; the visual result stored when the dialog comes
+// back writes that inspection into the cylinder's record over its intake,
+// which it keeps: its workflow step, the intake's fields in the row and the
+// data file, and no last hydro date.
+TEST_F(DB_SUITE(HydroDataEntry), AVisualResultAfterInspectWithCorvaneKeepsTheStoredIntake)
+{
+    int inspectionID = 0;
+    {
+        CHydroDataEntry intake = MakeEntry(CHydroDataEntry::kDataEntryOnly);
+        Fields f = Cylinder("IW-1");
+        int newCustomer = 0;
+        ASSERT_TRUE(intake.Store(f, newCustomer)) << m_boxes.Last().GetString();
+        inspectionID = m_doc.m_nInspectionRecordID;
+    }
+    CHydroDataEntry entry = MakeEntry(CHydroDataEntry::kVisualOnly);
+    entry.m_strOperatorName = "Vic Visual";
+    entry.m_nOperatorID = 61;
+    Fields f;
+    f.m_strSerialNumber = "iw-1";
+    int customerID = 0;
+    ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+    ASSERT_TRUE(entry.LoadRecord()) << m_boxes.Last().GetString();
+    f.m_strOwner = "Dive Shop";
+
+    entry.InspectWithCorvane(f);
+    EXPECT_FALSE(m_doc.m_bLoaded) << "a new inspection, open for recording";
+    EXPECT_EQ(m_doc.m_nInspectionRecordID, 0);
+    EXPECT_EQ(m_doc.m_strSerialNumber, "IW-1") << "as the record holds it";
+    EXPECT_EQ(m_doc.m_strInspectorName, "Vic Visual");
+    EXPECT_EQ(m_doc.m_LastHydroDate.GetStatus(), COleDateTime::null);
+    // The eddy-current system records the cylinder; the dialog comes back.
+    for (int i = 0; i < 3000; ++i)
+        m_doc.m_InspectionTrace.AddSample(static_cast<WORD>(300 + i % 50), i % 1440);
+    entry.m_bReopened = 1;
+    f.m_nVisualResult = CHydroDataEntry::kPass;
+    ASSERT_TRUE(entry.StoreVisualOnly(f)) << m_boxes.Last().GetString();
+
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 1) << "no new row";
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'IW-1' AND "
+                    "WorkflowFlags = 3 AND VisualInspectionByID = 61 AND LastHydroDate IS NULL "
+                    "AND ValveTrackingNo = 'V-9' AND Agency = 'DOT'"),
+              1);
+    EXPECT_EQ(m_doc.m_nInspectionRecordID, inspectionID) << "the document is that record now";
+    CCorvaneDoc stored;
+    ASSERT_TRUE(stored.OpenFromDatabaseRecord(inspectionID)) << m_boxes.Last().GetString();
+    const CPSIFormData& form = stored.m_PSIFormData;
+    EXPECT_EQ(form.m_strRegulatoryAgency, "DOT");
+    EXPECT_EQ(form.m_strSize, "7.25 X 26");
+    EXPECT_EQ(form.m_strGas, "AIR");
+    EXPECT_EQ(form.m_strMarket, "SCUBA");
+    EXPECT_EQ(form.m_strWorkingPressure, "3000");
+    EXPECT_DOUBLE_EQ(form.m_dREE, 45.5);
+    EXPECT_EQ(form.m_strREESource, "Stamp");
+    EXPECT_EQ(form.m_strCustomerTrackingNumber, "C-77");
+    EXPECT_EQ(form.m_strDataEntryName, "Ida Intake");
+    EXPECT_EQ(form.m_strVisualInspectorName, "Vic Visual");
+    EXPECT_EQ(stored.m_nDataEntryByID, 51);
+    EXPECT_EQ(stored.m_LastHydroDate.GetStatus(), COleDateTime::null);
+    EXPECT_EQ(stored.m_strSerialNumber, "IW-1");
+    EXPECT_GT(stored.m_InspectionTrace.GetLastIndex(), stored.m_InspectionTrace.GetFirstIndex())
+        << "with the recording";
+
+    // Without a looked-up record there is no intake to keep: the new
+    // inspection is the fields' alone.
+    CHydroDataEntry fresh = MakeEntry(CHydroDataEntry::kDataEntryAndVisual);
+    fresh.InspectWithCorvane(Cylinder("IW-2"));
+    EXPECT_EQ(m_doc.m_nWorkflowFlags, 0);
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strRegulatoryAgency, "");
+    EXPECT_EQ(m_doc.m_LastHydroDate.GetStatus(), COleDateTime::null);
 }
 } // namespace

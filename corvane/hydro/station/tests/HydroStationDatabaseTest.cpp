@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -390,13 +391,37 @@ TEST_F(DB_SUITE(HydroStation), ASpecificationListThatDoesNotOpenShowsTheDatabase
 {
     CHydroSpecDataSource source;
     m_boxes.Clear();
-    EXPECT_EQ(source.OpenOn(&m_db, "SELECT Val FROM NoSuchSpecificationTable"), 1);
+    EXPECT_EQ(source.OpenList(&m_db, "SELECT Val FROM NoSuchSpecificationTable"), 1);
     EXPECT_EQ(source.GetRecordset(), nullptr);
     ASSERT_EQ(m_boxes.Count(), 1u);
     EXPECT_FALSE(m_boxes.Last().IsEmpty());
     EXPECT_EQ(m_boxes.Last().Find("The rows could not be read from the database."), -1)
         << m_boxes.Last().GetString();
 }
+
+#ifndef CORVANE_POSTGRES_TESTS
+// A list query whose first row the database fails to give is told by the
+// database's own message and opens nothing: no recordset is left for the
+// grid to show headings over.
+TEST_F(DB_SUITE(HydroStation), ASpecificationListWhoseFirstRowFailsOpensNothing)
+{
+    CDatabase stepping;
+    const std::filesystem::path file = m_test.m_folder / CDatabaseConnection::kDatabaseFileName;
+    ASSERT_TRUE(
+        stepping.OpenEx(CString(("DRIVER={SQLite3};StepAPI=1;Database=" + file.string()).c_str())));
+    CHydroSpecDataSource source;
+    m_boxes.Clear();
+    EXPECT_EQ(source.OpenList(&stepping, "SELECT abs(-9223372036854775807 - 1) AS Overflow"), 1);
+    EXPECT_EQ(source.GetRecordset(), nullptr);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    CString text = m_boxes.Last();
+    text.MakeLower();
+    EXPECT_GE(text.Find("overflow"), 0) << text.GetString();
+    // The list's own query still opens.
+    EXPECT_EQ(source.OpenList(&m_db, CHydroSpecData::ListSQL()), 0);
+    EXPECT_NE(source.GetRecordset(), nullptr);
+}
+#endif
 
 TEST_F(DB_SUITE(HydroStation), HydroRowUpdateOfAMissingRowAnswersZero)
 {

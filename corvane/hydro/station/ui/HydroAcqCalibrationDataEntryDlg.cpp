@@ -49,8 +49,7 @@ CHydroAcqCalibrationDataEntryDlg::CHydroAcqCalibrationDataEntryDlg(wxWindow* par
     top->Add(m_log, 1, wxEXPAND | wxALL, FromDIP(8));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_STORE_RECORD, "Store Record (F2)"), 0, wxRIGHT, FromDIP(8));
-    buttons->Add(new wxButton(this, ID_CLEAR_ALL, "Clear All Fields (F5)"), 0, wxRIGHT, FromDIP(8));
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
+    buttons->Add(new wxButton(this, ID_CLEAR_ALL, "Clear All Fields (F5)"));
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, FromDIP(8));
     SetSizerAndFit(top);
     CentreOnParent();

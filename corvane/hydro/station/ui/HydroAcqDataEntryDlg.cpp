@@ -21,6 +21,7 @@
 
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -194,6 +195,9 @@ BOOL CHydroAcqDataEntryDlg::OnInitDialog()
     FillLists();
     FillOwners();
 
+    // Shown again after "Inspect with Corvane", the dialog starts as it
+    // opens: the serial number a look-up left disabled takes a new one.
+    m_serial->Enable(true);
     EnableIds({IDC_VISUAL_FRAME, IDC_COMMENTS_LABEL, IDC_COMMENTS, ID_INSPECT_WITH_CORVANE},
               m_nMode != CHydroDataEntry::kDataEntryOnly);
     EnableResultButtons(m_nMode == CHydroDataEntry::kDataEntryAndVisual);
@@ -227,24 +231,44 @@ BOOL CHydroAcqDataEntryDlg::OnInitDialog()
     return TRUE;
 }
 
+std::vector<std::pair<int, CString*>> CHydroAcqDataEntryDlg::Lists()
+{
+    return {{IDC_MANUFACTURER, &m_strManufacturer},   {IDC_PRESSURE, &m_strPressure},
+            {IDC_GAS_SERVICE, &m_strGasService},      {IDC_MARKET, &m_strMarket},
+            {IDC_SPECIFICATION, &m_strSpecification}, {IDC_SERVICE_SIZE, &m_strServiceSize},
+            {IDC_AGENCY, &m_strRegulatoryAgency},     {IDC_REE_SOURCE, &m_strREESource}};
+}
+
 void CHydroAcqDataEntryDlg::FillLists()
 {
     if (!m_fillSelection)
         return;
-    const std::pair<int, CString*> lists[] = {
-        {IDC_MANUFACTURER, &m_strManufacturer},   {IDC_PRESSURE, &m_strPressure},
-        {IDC_GAS_SERVICE, &m_strGasService},      {IDC_MARKET, &m_strMarket},
-        {IDC_SPECIFICATION, &m_strSpecification}, {IDC_SERVICE_SIZE, &m_strServiceSize},
-        {IDC_AGENCY, &m_strRegulatoryAgency},     {IDC_REE_SOURCE, &m_strREESource}};
+    const auto lists = Lists();
     const int types[] = {kManufacturerType,  kPressureType,    kGasServiceType, kMarketType,
                          kSpecificationType, kServiceSizeType, kAgencyType,     kREESourceType};
-    for (size_t i = 0; i < std::size(lists); ++i)
+    for (size_t i = 0; i < lists.size(); ++i)
         if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(lists[i].first)))
         {
             // Shown again, the dialog fills its lists afresh.
             combo->Clear();
             m_fillSelection(combo, types[i], *lists[i].second);
         }
+}
+
+void CHydroAcqDataEntryDlg::AddValuesTheListsLack()
+{
+    // A drop-down list shows only its own items: a record's value that is
+    // not among them (a selection value removed, or added at another
+    // workstation after the list was filled) would read blank, and as these
+    // fields are disabled here, the store would refuse the cylinder for a
+    // field the operator cannot give.
+    for (const auto& [id, text] : Lists())
+    {
+        auto* combo = dynamic_cast<wxComboBox*>(FindWindow(id));
+        if (combo != nullptr && !text->IsEmpty() &&
+            combo->FindString(ToWx(*text), true) == wxNOT_FOUND)
+            combo->Append(ToWx(*text));
+    }
 }
 
 void CHydroAcqDataEntryDlg::FillOwners()
@@ -379,11 +403,10 @@ void CHydroAcqDataEntryDlg::Lookup()
         return;
     }
     m_serial->Enable(false);
-    if (m_fillSelection)
-        FillLists();
+    AddValuesTheListsLack();
     UpdateData(FALSE);
     // The owner was stored after the list was filled: the list is filled
-    // afresh, or the owner stays blank and a re-inspection cannot be stored.
+    // afresh, or the owner stays blank and the cylinder cannot be stored.
     if (!SelectOwnerByID(customerID))
     {
         RefillOwners();
@@ -429,15 +452,7 @@ void CHydroAcqDataEntryDlg::OnInspectWithCorvane()
     // the one open there.
     if (!HydroSaveModified::Ask(m_pEntry->m_saveModified, m_document))
         return;
-    CCorvaneDoc& doc = m_document;
-    doc.OnNewDocument();
-    doc.m_strSerialNumber = m_strSerialNumber;
-    doc.m_strManufacturer = m_strManufacturer;
-    doc.m_MfgDate = m_MfgDate;
-    doc.m_strSpecification = m_strSpecification;
-    doc.m_strCustomerName = m_strOwner;
-    doc.m_strInspectorName = m_strOperatorName;
-    doc.m_nInspectorID = m_nOperatorID;
+    m_pEntry->InspectWithCorvane(EntryFields());
     EndDialog(ID_INSPECT_WITH_CORVANE);
 }
 

@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CCorvaneDoc;
 class CDatabaseConnection;
@@ -115,7 +117,11 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // The eight lists' controls and the fields they show.
+    std::vector<std::pair<int, CString*>> Lists();
     void FillLists();
+    // Adds a field's value that its list does not hold to the list.
+    void AddValuesTheListsLack();
     void FillOwners();
     // Fills the owner list afresh from the customers table and selects the
     // owner in it again.

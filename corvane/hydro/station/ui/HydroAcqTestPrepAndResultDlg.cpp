@@ -50,7 +50,6 @@ CHydroAcqTestPrepAndResultDlg::CHydroAcqTestPrepAndResultDlg(wxWindow* parent,
     m_save = new wxButton(this, IDC_SAVE_RESULTS, "Save Results (F8)");
     for (wxButton* button : {m_start, m_clear, m_save})
         buttons->Add(button, 0, wxRIGHT, FromDIP(kMargin));
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, FromDIP(kMargin));
     SetSizerAndFit(top);
     CentreOnParent();

@@ -248,11 +248,11 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
     }
     ASSERT_EQ(m_server.Calls().size(), 10u) << "mode 0 prints the label";
     // The intake's hydro row names no tester and no result: the cylinder
-    // waits for its test. Its pressures are in the station's unit.
+    // waits for its test. It names no unit either: a new record's stays.
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
                            "HydroRecordID = HydroRecords.ID AND SerialNumber = 'VO-1' AND "
                            "TestedByID = 0 AND COALESCE(DispositionCode, '') = '' AND "
-                           "PressureUnits = 'psi' AND WorkflowFlags = 1 AND DataEntryByID = 7"),
+                           "PressureUnits = 'PSI' AND WorkflowFlags = 1 AND DataEntryByID = 7"),
               1);
 
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
@@ -299,9 +299,9 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
             // The stored cylinder's header goes; its valve tracking number,
             // R.E.E. and R.E.E. source stay until the next look-up.
-            for (int id : {Dlg::IDC_MANUFACTURER, Dlg::IDC_OWNER, Dlg::IDC_AGENCY,
-                           Dlg::IDC_SPECIFICATION, Dlg::IDC_PRESSURE, Dlg::IDC_SERVICE_SIZE,
-                           Dlg::IDC_GAS_SERVICE, Dlg::IDC_MARKET})
+            for (int id :
+                 {Dlg::IDC_MANUFACTURER, Dlg::IDC_OWNER, Dlg::IDC_AGENCY, Dlg::IDC_SPECIFICATION,
+                  Dlg::IDC_PRESSURE, Dlg::IDC_SERVICE_SIZE, Dlg::IDC_GAS_SERVICE, Dlg::IDC_MARKET})
                 EXPECT_TRUE(Combo(&dialog, id)->GetValue().empty()) << id;
             for (int id : {Dlg::IDC_MFG_MONTH, Dlg::IDC_MFG_YEAR, Dlg::IDC_CUSTOMER_TRACKING,
                            Dlg::IDC_COMMENTS})
@@ -312,7 +312,8 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             ShowAndSettle(&dialog);
             SaveWindowScreenshot(&dialog, EntryShot("hydro-visual-only-stored.png").c_str());
             const std::string log = Edit(&dialog, Dlg::IDC_LOG)->GetValue().ToStdString();
-            EXPECT_NE(log.find("#1, Ser#: VO-1, Mfg.: Luxfer, Mfg. Date: 04/2011, Visual: Condemn"),
+            // The serial number as the operator typed it.
+            EXPECT_NE(log.find("#1, Ser#: vo-1, Mfg.: Luxfer, Mfg. Date: 04/2011, Visual: Condemn"),
                       std::string::npos)
                 << log;
             dialog.EndDialog(IDCANCEL);
@@ -369,6 +370,152 @@ TEST_F(HydroDataEntryWindow, InspectWithCorvaneKeepsTheDialogForTheEddyCurrentRe
     ASSERT_TRUE(doc.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
                            "'EC-1' AND ValveTrackingNo = 'VT-1'"),
+              1);
+}
+
+// A cylinder taken in and never tested has no hydro date, also when it went
+// to the eddy-current system through "Inspect with Corvane" and the dialog
+// shown again stored it. In mode 2 that store writes the recording and the
+// visual result into the looked-up record over its intake, which the record
+// keeps; the dialog shown again takes a serial number again.
+TEST_F(HydroDataEntryWindow, InspectWithCorvaneKeepsTheIntakeAndDatesNoHydroTest)
+{
+    {
+        Dlg intake(nullptr, m_data.Document(), m_data.Connection());
+        Prepare(intake, CHydroDataEntry::kDataEntryOnly);
+        CallAfterModal(
+            [&]
+            {
+                FillHeader(intake, "UT-1");
+                Combo(&intake, Dlg::IDC_AGENCY)->SetStringSelection("TC");
+                Edit(&intake, Dlg::IDC_CUSTOMER_TRACKING)->SetValue("CT-5");
+                Key(&intake, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&intake, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << m_boxes.Last().GetString();
+                intake.EndDialog(IDCANCEL);
+            });
+        intake.DoModal();
+    }
+    const int record = static_cast<int>(m_data.Count("SELECT ID AS N FROM InspectionRecords WHERE "
+                                                     "SerialNumber = 'UT-1'"));
+    ASSERT_NE(record, 0);
+
+    CCorvaneDoc& doc = m_data.Document();
+    Dlg visual(nullptr, doc, m_data.Connection());
+    Prepare(visual, CHydroDataEntry::kVisualOnly);
+    CallAfterModal(
+        [&]
+        {
+            Edit(&visual, Dlg::IDC_SERIAL_NUMBER)->SetValue("UT-1");
+            visual.OnOK();
+            EXPECT_FALSE(visual.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled())
+                << m_boxes.Last().GetString();
+            PressButton(&visual, Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    ASSERT_EQ(visual.DoModal(), Dlg::ID_INSPECT_WITH_CORVANE) << m_boxes.Last().GetString();
+    EXPECT_EQ(doc.m_LastHydroDate.GetStatus(), COleDateTime::null);
+    // The eddy-current system records the cylinder; the menu command shows
+    // the kept dialog again.
+    for (int i = 0; i < 3000; ++i)
+        doc.m_InspectionTrace.AddSample(static_cast<WORD>(300 + i % 50), i % 1440);
+    visual.m_bReopened = 1;
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_TRUE(visual.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled());
+            Key(&visual, Dlg::IDC_PASS);
+            Key(&visual, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_nSavedShown, 1) << m_boxes.Last().GetString();
+            visual.EndDialog(IDCANCEL);
+        });
+    visual.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 1);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'UT-1' AND WorkflowFlags = 3 AND VisualInspectionResult = 0 AND "
+                           "LastHydroDate IS NULL AND Agency = 'TC' AND Size = '7.25 X 26' AND "
+                           "Gas = 'AIR' AND Market = 'SCUBA' AND WorkingPressure = '3000' AND "
+                           "CustomerTrackingNo = 'CT-5'"),
+              1);
+    CCorvaneDoc stored;
+    ASSERT_TRUE(stored.OpenFromDatabaseRecord(record)) << m_boxes.Last().GetString();
+    const CPSIFormData& form = stored.m_PSIFormData;
+    EXPECT_EQ(form.m_strRegulatoryAgency, "TC");
+    EXPECT_EQ(form.m_strSize, "7.25 X 26");
+    EXPECT_EQ(form.m_strGas, "AIR");
+    EXPECT_EQ(form.m_strMarket, "SCUBA");
+    EXPECT_EQ(form.m_strWorkingPressure, "3000");
+    EXPECT_DOUBLE_EQ(form.m_dREE, 45.5);
+    EXPECT_EQ(form.m_strCustomerTrackingNumber, "CT-5");
+    EXPECT_EQ(stored.m_LastHydroDate.GetStatus(), COleDateTime::null);
+    EXPECT_GT(stored.m_InspectionTrace.GetLastIndex(), stored.m_InspectionTrace.GetFirstIndex());
+
+    // Entered with its visual result, by way of the eddy-current system.
+    Dlg entry(nullptr, doc, m_data.Connection());
+    Prepare(entry, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(entry, "UT-2");
+            PressButton(&entry, Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    ASSERT_EQ(entry.DoModal(), Dlg::ID_INSPECT_WITH_CORVANE) << m_boxes.Last().GetString();
+    entry.m_bReopened = 1;
+    CallAfterModal(
+        [&]
+        {
+            Key(&entry, Dlg::IDC_PASS);
+            Key(&entry, Dlg::ID_STORE_RECORD);
+            EXPECT_TRUE(Edit(&entry, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                << m_boxes.Last().GetString();
+            entry.EndDialog(IDCANCEL);
+        });
+    entry.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'UT-2' AND WorkflowFlags = 3 AND LastHydroDate IS NULL"),
+              1);
+}
+
+// A look-up writes the record's values into the lists as they are; a value
+// a list lacks (here the pressure "3000 PSI") joins it, so that the disabled
+// field still reads and the cylinder can be stored.
+TEST_F(HydroDataEntryWindow, ALookUpShowsAValueItsListLacksWithoutFillingTheListsAgain)
+{
+    const int entered = m_data.EnterCylinder("LL-1", "V-1");
+    ASSERT_NE(entered, 0);
+    CString update;
+    update.Format("UPDATE InspectionRecords SET WorkflowFlags = 1, Agency = 'DOT', "
+                  "Size = '7.25 X 26' WHERE ID = %d",
+                  entered);
+    m_data.Execute(update);
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kVisualOnly);
+    int fills = 0;
+    dialog.m_fillSelection = [&](wxItemContainer* combo, int type, const CString& current)
+    {
+        ++fills;
+        FillSelection(combo, type, current);
+    };
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_EQ(fills, 8);
+            Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->SetValue("LL-1");
+            dialog.OnOK();
+            EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled())
+                << m_boxes.Last().GetString();
+            EXPECT_EQ(fills, 8) << "the lists are not filled again";
+            wxComboBox* pressure = Combo(&dialog, Dlg::IDC_PRESSURE);
+            EXPECT_EQ(pressure->GetValue(), "3000 PSI");
+            EXPECT_EQ(pressure->GetCount(), 3u);
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_MANUFACTURER)->GetCount(), 2u);
+            Key(&dialog, Dlg::IDC_PASS);
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_nSavedShown, 1) << m_boxes.Last().GetString();
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'LL-1' AND WorkflowFlags = 3"),
               1);
 }
 

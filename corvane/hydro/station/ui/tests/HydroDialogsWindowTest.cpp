@@ -90,6 +90,9 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
             EXPECT_EQ(owner->GetCount(), 1u);
             EXPECT_EQ(code->GetCount(), 5u);
             EXPECT_EQ(code->GetValue(), "A - Pass");
+            // Store and Clear All are its commands; Escape and the close box
+            // end it.
+            EXPECT_EQ(dialog.FindWindow(wxID_CANCEL), nullptr);
 
             // A blank serial number is refused before anything is stored.
             owner->SetValue("Known Owner");
@@ -129,10 +132,10 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM HydroRecords WHERE DispositionCode = 'E' "
                            "AND TotalExpCC = 0"),
               1);
-    // In the unit every hydro row of the station has.
+    // The entry names no unit: the rows keep a new record's.
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
                            "HydroRecordID = HydroRecords.ID AND InspectionResult = 4 AND "
-                           "PressureUnits = 'psi'"),
+                           "PressureUnits = 'PSI'"),
               2);
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'Brand New Owner'"),
               1);
@@ -242,7 +245,10 @@ TEST_F(HydroDialogsWindow, PreparedJacketsAreTestedJudgedAndSaved)
             EXPECT_EQ(dialog.GetTitle(), "Hydro Test, Operator: Olive, Supervisor: Sam");
             ExpectReachable(&dialog, PrepDlg::IDC_GRID,
                             {PrepDlg::IDC_START_TEST, PrepDlg::IDC_CLEAR_DATA,
-                             PrepDlg::IDC_SAVE_RESULTS, PrepDlg::IDC_EXTENDED_MODE, wxID_CANCEL});
+                             PrepDlg::IDC_SAVE_RESULTS, PrepDlg::IDC_EXTENDED_MODE});
+            // Its commands are the three and the check box; Escape and the
+            // close box end it.
+            EXPECT_EQ(dialog.FindWindow(wxID_CANCEL), nullptr);
             EXPECT_FALSE(dialog.GetSaveButton()->IsEnabled());
             // Nothing loaded: the test does not start.
             dialog.OnStartTest();
@@ -396,8 +402,8 @@ TEST_F(HydroDialogsWindow, AJacketWithoutREELoadsSilentlyAndSaysItInItsRemarks)
     dialog.DoModal();
 }
 
-// Close, Escape and the close box ask before judged results that were not
-// saved are thrown away: Cancel stays, No closes without them, Yes saves.
+// Escape and the close box ask before judged results that were not saved
+// are thrown away: Cancel stays, No closes without them, Yes saves.
 TEST_F(HydroDialogsWindow, ClosingAfterAJudgedTestAsksBeforeTheResultsAreLost)
 {
     struct Case
@@ -430,7 +436,7 @@ TEST_F(HydroDialogsWindow, ClosingAfterAJudgedTestAsksBeforeTheResultsAreLost)
                 EXPECT_EQ(m_boxes.Last(), PrepDlg::kUnsavedQuestion);
                 EXPECT_TRUE(dialog.IsModal()) << "Cancel goes back to the test";
                 EXPECT_EQ(dialog.GetGrid().GetText(0, CHydroJacketGrid::rowResult), "A");
-                Press(&dialog, wxID_CANCEL);
+                dialog.Close();
                 EXPECT_EQ(m_boxes.Count(), 2u);
             });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.serial;
