@@ -61,7 +61,6 @@ std::unique_ptr<CImageDC> MakeCanvas(int width, int height, int viewportX = 300,
     return dc;
 }
 
-
 TEST(ArrangedTextEditTest, QueryStateAnswersItsOwnCodesAndAsksTheBaseShapeFor33)
 {
     auto line = MakeArranged(1, "ABC", CRect(0, 0, 2000, 600));

@@ -285,25 +285,24 @@ TEST(DateTimeDraw, CalendarDaysStandOnABaselineAFifthAboveTheirCellsBottom)
     s.year = 2026;
     s.month = 3; // the first week: Sunday 1 to Saturday 7
     s.secondCalendarWord = 0;
-    // Eight rows of 1 000 label units, 100 pixels each.
-    CImageDC dc(700, 800, RGB(255, 255, 255), 72);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(720, 720);
-    dc.SetViewportExt(72, 72);
+    // Eight rows of 1 000 label units, 200 pixels each.
+    CImageDC dc(1400, 1600, RGB(255, 255, 255), 144);
+    ToLabelUnits(dc);
     CDateTimeFormat::DrawCalendar(s, &dc, Arial(120), CRect(0, 0, 7000, 8000), 0, 0);
     dc.Flush();
-    // The first week's row runs from 200 to 300 pixels; its digits sit on
-    // the baseline at 280 (round ones reach a hair below it).
-    int top = 300;
-    int bottom = 200;
-    for (int y = 200; y < 300; ++y)
-        for (int x = 0; x < 700; ++x)
+    // The first week's row runs from 400 to 600 pixels; its digits end on
+    // the baseline at 560, the round ones a hair below it.
+    int top = 600;
+    int bottom = 400;
+    for (int y = 400; y < 600; ++y)
+        for (int x = 0; x < 1400; ++x)
             if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
                 top = std::min(top, y), bottom = std::max(bottom, y + 1);
     ASSERT_LT(top, bottom);
-    EXPECT_NEAR(bottom, 280, 1);
+    EXPECT_GE(bottom, 560);
+    EXPECT_LE(bottom, 562);
     // The digits are eight tenths of the cell high, less the font's
-    // leading: about 57 pixels.
-    EXPECT_NEAR(bottom - top, 57, 4);
+    // leading: about 115 pixels.
+    EXPECT_NEAR(bottom - top, 115, 6);
 }
 } // namespace datetimedraw

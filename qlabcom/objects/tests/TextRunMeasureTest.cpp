@@ -425,7 +425,7 @@ TEST(TextRunMeasure, OutlinesTakeTheEffectsUnitInDeviceUnits)
     struct Case
     {
         int labelPerPixel;
-        int unit; // label units
+        int unit;  // label units
         int depth; // device pixels
     } cases[] = {
         {1, 30, 21}, // 30 pixels
