@@ -593,7 +593,8 @@ void CArrangeObj::Draw(CDC* dc, UINT flags)
         run.SetRotation(-cluster.angle);
         run.Measure();
         run.PlaceBaselineCentre(cluster.x, cluster.y);
-        run.Draw(dc, flags);
+        // Each character is its outline, its effect sized by the band.
+        run.DrawOutlines(dc, flags, band / 30);
     }
     dc->RestoreDC(saved);
 }

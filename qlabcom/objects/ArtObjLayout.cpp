@@ -797,7 +797,7 @@ void CArtObj::Draw(CDC* dc, UINT flags)
             if (m_bFitToFrame)
                 FitDrawingToFrame(dc);
             for (const ArtChar& c : m_chars)
-                c.run->Draw(dc, flags);
+                c.run->DrawCentredGlyph(dc, flags);
             dc->RestoreDC(saved);
         }
     }

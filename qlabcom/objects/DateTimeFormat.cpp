@@ -12,6 +12,7 @@
 #include "objects/FontObj.h"
 #include "objects/FontRecord.h"
 #include "objects/FontRecordFaces.h"
+#include "objects/TlString.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,8 +80,10 @@ bool IsDigit(char c)
 
 // Dates, times and calendars go through the label text layer like every
 // other label text, so they print with the same faces, metrics and effects.
-// A date or time fills its box; a calendar's texts keep the size asked for,
-// and its engraved effect is drawn plain.
+// A date or time is fitted to its box and hangs from the middle of the box's
+// top edge; a calendar's texts keep the size asked for and stand on their
+// baseline, and its engraved effect is drawn plain. The effects that fill a
+// face fill it with the colour the label is drawn on.
 void LabelTextDrawer(CDC* dc, const DateTimeText& t)
 {
     if (t.text.IsEmpty() || t.font == nullptr)
@@ -91,15 +94,37 @@ void LabelTextDrawer(CDC* dc, const DateTimeText& t)
     if (t.calendar && font.Effect == 14615)
         font.Effect = 14610;
     font.SetSize(std::max(1, t.size));
-    // The box is upright along the text; the painter wants the label's.
+    const COLORREF background = dc->GetBkColor();
     const int rotation = ((t.rotation % 360) + 360) % 360;
-    const bool across = rotation == 90 || rotation == 270;
-    const int halfWidth = (across ? t.box.Height() : t.box.Width()) / 2;
-    const int halfHeight = (across ? t.box.Width() : t.box.Height()) / 2;
-    const CRect rect(t.centre.x - halfWidth, t.centre.y - halfHeight, t.centre.x + halfWidth,
-                     t.centre.y + halfHeight);
-    textpainter::DrawFitted(dc, font, t.text, rect, rotation, t.vertical && !t.calendar,
-                            !t.calendar, t.flags);
+    if (t.vertical && !t.calendar)
+    {
+        // Hung from the top edge's middle, a column written top to bottom
+        // would stand half above its box and beside it, and be clipped
+        // away: it is centred in its box instead. The box is upright along
+        // the text; the painter wants the label's.
+        const bool across = rotation == 90 || rotation == 270;
+        const int halfWidth = (across ? t.box.Height() : t.box.Width()) / 2;
+        const int halfHeight = (across ? t.box.Width() : t.box.Height()) / 2;
+        const CRect rect(t.centre.x - halfWidth, t.centre.y - halfHeight, t.centre.x + halfWidth,
+                         t.centre.y + halfHeight);
+        textpainter::DrawFitted(dc, font, t.text, rect, rotation, true, true, t.flags, background);
+        return;
+    }
+    constexpr int kCentreTop = 6;       // TA_CENTER | TA_TOP
+    constexpr int kCentreBaseline = 30; // TA_CENTER | TA_BASELINE
+    CTlString run(font);
+    run.m_crBack = background;
+    run.m_nTextAlign = t.calendar ? kCentreBaseline : kCentreTop;
+    run.InsertText(0, t.text);
+    run.SetRotation(rotation * 10);
+    run.Measure();
+    if (!t.calendar && t.box.Width() > 0 && t.box.Height() > 0)
+        run.FitToBox(t.box.Width(), t.box.Height(), true);
+    // A fitted text's ink spans its box: centred by its advance, a text
+    // whose first and last glyphs stand apart from their cells unevenly
+    // would lose a sliver of ink to the clip. It is centred by its ink.
+    run.PlaceAligned(t.reference.x, t.reference.y, !t.calendar);
+    run.Draw(dc, t.flags);
 }
 } // namespace
 

@@ -260,15 +260,21 @@ void FontRecord::SelectStyle(const char* faceName, DWORD styleBits, int mode)
     const FontRecord* chosen = ChooseVariant(variants, styleBits);
     if (chosen == nullptr)
     {
-        // A face that is not installed keeps its name: the font layer
-        // draws it with its substitute, and Resolve names that one. Taking
-        // the last multi-byte face instead would turn Latin text Japanese.
-        const bool bold = (styleBits & 2) != 0;
-        lf.lfItalic = (styleBits & 1) ? 255 : 0;
-        if (bold != IsBold())
-            lf.lfWeight = bold ? 700 : 400;
-        flags = (flags & ~DWORD{0x03}) | styleBits;
-        return;
+        // A face that is not installed gives way to the last multi-byte
+        // face the enumeration met, which shows Latin and double-byte text
+        // alike. With none on the machine the record keeps its face, in the
+        // wanted style, for the font layer to draw with its substitute.
+        const FontRecord& lastMultiByte = facelists::PanelFaces().lastMultiByte;
+        if (lastMultiByte.lf.lfFaceName[0] == '\0')
+        {
+            const bool bold = (styleBits & 2) != 0;
+            lf.lfItalic = (styleBits & 1) ? 255 : 0;
+            if (bold != IsBold())
+                lf.lfWeight = bold ? 700 : 400;
+            flags = (flags & ~DWORD{0x03}) | styleBits;
+            return;
+        }
+        chosen = &lastMultiByte;
     }
     CopyFace(*chosen);
 }

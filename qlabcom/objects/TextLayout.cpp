@@ -90,11 +90,13 @@ int CTextObj::LineBreakAfter(const std::vector<WORD>& codes, const std::vector<i
     int lastBreak = -1;
     for (int k = 0; k < fitting; ++k)
     {
-        if (joins[static_cast<size_t>(k) + 1])
+        // An opening mark never ends a line, not even a double-byte one,
+        // nor does a character the next one is joined to.
+        const WORD code = codes[static_cast<size_t>(k)];
+        if (joins[static_cast<size_t>(k) + 1] || MayNotEnd(code))
             continue;
-        if (!MayNotEnd(codes[static_cast<size_t>(k)]))
-            lastEnd = k;
-        if (IsBreakCharacter(codes[static_cast<size_t>(k)]))
+        lastEnd = k;
+        if (IsBreakCharacter(code))
             lastBreak = k;
     }
     // A word longer than the line breaks after the last character that

@@ -258,7 +258,8 @@ public:
     BOOL DeleteChars(int count);
     // Gives the selected runs the current font (mask 0x100) or its text
     // colour (8), and every run the character interval (0x200); the
-    // selection is first cut into whole runs of one character width.
+    // selection is first cut into whole runs of one character width. A
+    // text in one font gives a font (with its colour) to every run.
     void ApplyAttributes(UINT mask, int arg = -1);
     // Joins neighbouring runs of one font within a paragraph.
     void MergeRuns();

@@ -289,8 +289,12 @@ void CTextObj::MergeRuns()
 
 void CTextObj::ApplyAttributes(UINT mask, int arg)
 {
-    const int first = std::min(m_nSelAnchor, m_nSelEnd);
-    const int end = std::min(std::max(m_nSelAnchor, m_nSelEnd), m_nCharCount);
+    // A text in one font takes a font on every run at once, whatever is
+    // selected.
+    const bool everyRun = m_bOneFont && (mask & 0x100);
+    const int first = everyRun ? 0 : std::min(m_nSelAnchor, m_nSelEnd);
+    const int end =
+        everyRun ? m_nCharCount : std::min(std::max(m_nSelAnchor, m_nSelEnd), m_nCharCount);
     if (m_nCharCount == 0 || m_runs.empty() || first >= end)
         return;
     if (m_font.Size < 0)

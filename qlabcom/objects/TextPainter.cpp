@@ -41,12 +41,13 @@ CRect Normal(const RECT& rect)
 } // namespace
 
 void DrawFitted(CDC* dc, const FontRecord& font, const CString& text, const RECT& rect,
-                int rotation, bool vertical, bool fit, UINT flags)
+                int rotation, bool vertical, bool fit, UINT flags, COLORREF background)
 {
     // Written top to bottom, the line runs a quarter turn on from the text
     // (the run turns its line itself).
     const int line = (((rotation + (vertical ? 90 : 0)) % 360) + 360) % 360;
     CTlString run(font);
+    run.m_crBack = background;
     run.m_bVertical = vertical ? 1 : 0;
     Prepare(run, text, rotation);
     const CRect box = Normal(rect);

@@ -16,12 +16,14 @@ namespace textpainter
 // on the label. Answers the text's extent along and across the line.
 CSize DrawString(CDC* dc, const FontRecord& font, const CString& text, const RECT& rect,
                  int alignment, int rotation, UINT flags);
-// A date or time in its box: centred along and across the rectangle, with
+// A text in its box: centred along and across the rectangle, with
 // `vertical` written top to bottom (the characters upright), and with `fit`
 // stretched so that its ink fills the box's length and its line the box's
-// thickness (exchanged for vertical writing).
+// thickness (exchanged for vertical writing). `background` is the colour
+// the effects fill a face with.
 void DrawFitted(CDC* dc, const FontRecord& font, const CString& text, const RECT& rect,
-                int rotation, bool vertical, bool fit, UINT flags);
+                int rotation, bool vertical, bool fit, UINT flags,
+                COLORREF background = RGB(255, 255, 255));
 // The extent DrawString would take.
 CSize MeasureString(const FontRecord& font, const CString& text);
 } // namespace textpainter

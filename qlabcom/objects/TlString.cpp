@@ -464,8 +464,8 @@ void CTlString::Measure()
         if (m_pLabelFont && m_pLabelFont->IsSyntheticBold())
             m_nLineHeight += 2 * m_nEffectUnit, m_nAscent += m_nEffectUnit;
         double pen = 0;
-        double left = laidOut ? 1e9 : 0;
-        double right = laidOut ? -1e9 : 0;
+        double left = laidOut ? tm.maxCharWidth : 0;
+        double right = laidOut ? -tm.maxCharWidth : 0;
         for (int i = 0; i < laidOut; ++i)
         {
             double advance = 0;
@@ -473,11 +473,19 @@ void CTlString::Measure()
             {
                 if (m_pLabelFont && !vertical)
                 {
+                    // A blank glyph counts too, at its start: a text that
+                    // begins or ends with blanks reaches as far as they do.
                     const GlyphBox box = m_pLabelFont->GetGlyphBox(g.glyph);
-                    if (!box.IsEmpty())
+                    const double start = pen + advance;
+                    if (box.IsEmpty())
                     {
-                        left = std::min(left, pen + advance + g.offsetX + box.left);
-                        right = std::max(right, pen + advance + g.offsetX + box.right);
+                        left = std::min(left, start);
+                        right = std::max(right, start);
+                    }
+                    else
+                    {
+                        left = std::min(left, start + g.offsetX + box.left);
+                        right = std::max(right, start + g.offsetX + box.right);
                     }
                 }
                 advance += vertical ? g.advanceY : g.advanceX;
@@ -713,6 +721,29 @@ void CTlString::PlaceBaselineCentre(double x, double y, bool byGlyphBox)
     m_y = static_cast<int>(std::lround(y + half * std::sin(angle)));
 }
 
+void CTlString::PlaceAligned(double x, double y, bool centreInk)
+{
+    // Along the line: TA_CENTER (6) takes half the advance back (or the
+    // middle of the ink), TA_RIGHT (2) all of it. Across it: TA_BASELINE
+    // (24) is the baseline itself, TA_BOTTOM (8) the font's descent below
+    // it, TA_TOP (0) its ascent above it.
+    const int along = m_nTextAlign & 6;
+    const int across = m_nTextAlign & 24;
+    const double middle =
+        centreInk ? (m_nLeftOverhang + m_nAdvance + m_nRightOverhang) / 2.0 : m_nAdvance / 2.0;
+    const double back = along == 6 ? middle : along == 2 ? m_nAdvance : 0.0;
+    const double down = across == 24  ? 0.0
+                        : across == 8 ? -double(m_textMetrics.descent)
+                                      : double(m_textMetrics.ascent);
+    // The line's direction and the direction down across it, as the glyphs
+    // are turned.
+    const double angle = GetLineAngle() * kPi / 1800.0;
+    const double ux = std::cos(angle), uy = -std::sin(angle);
+    const double dx = std::sin(angle), dy = std::cos(angle);
+    m_x = static_cast<int>(std::lround(x - back * ux + down * dx));
+    m_y = static_cast<int>(std::lround(y - back * uy + down * dy));
+}
+
 void CTlString::CharOrigin(size_t i, double pen, double& x, double& y) const
 {
     const double angle = GetLineAngle() * kPi / 1800.0;
@@ -738,12 +769,13 @@ void CTlString::CharOrigin(size_t i, double pen, double& x, double& y) const
 
 void CTlString::ForEachCharGlyphs(
     double dx, double dy,
-    const std::function<void(const std::vector<ShapedGlyph>&, double, double)>& append) const
+    const std::function<void(const std::vector<ShapedGlyph>&, double, double)>& append,
+    size_t characters) const
 {
     if (!m_pLabelFont)
         return;
     double pen = 0;
-    for (size_t i = 0; i < m_placed.size(); ++i)
+    for (size_t i = 0; i < std::min(characters, m_placed.size()); ++i)
     {
         const auto& glyphs = m_placed[i].glyphs;
         if (!glyphs.empty())
@@ -816,6 +848,45 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         m_pEmbedded->Draw(dc, flags);
         return;
     }
+    FaceStyle style;
+    style.size = std::max(6, m_nEffectUnit);
+    DrawFace(dc, flags, style);
+}
+
+void CTlString::DrawCentredGlyph(CDC* dc, UINT flags) const
+{
+    if (m_pEmbedded)
+        return;
+    // One character of decorative text: its outline alone, neither
+    // underlined nor struck out.
+    FaceStyle style;
+    style.characters = 1;
+    style.outlines = true;
+    style.lines = false;
+    style.size = std::max(6, m_nEffectUnit);
+    DrawFace(dc, flags, style);
+}
+
+void CTlString::DrawOutlines(CDC* dc, UINT flags, int unit) const
+{
+    if (m_pEmbedded || dc == nullptr)
+        return;
+    // The effect's unit in device units, at least one: on a coarse device
+    // the effects keep a visible width, on a fine one they keep their size.
+    const CSize window = dc->GetWindowExt();
+    const CSize viewport = dc->GetViewportExt();
+    const double perUnit =
+        window.cx != 0 && viewport.cx != 0 ? std::abs(double(viewport.cx) / window.cx) : 1.0;
+    FaceStyle style;
+    style.outlines = true;
+    style.lines = false;
+    style.size = static_cast<int>(std::clamp(std::lround(unit * perUnit), 1L, 1L << 20));
+    style.step = 1 / perUnit;
+    DrawFace(dc, flags, style);
+}
+
+void CTlString::DrawFace(CDC* dc, UINT flags, const FaceStyle& style) const
+{
     cairo_t* cr = dc ? dc->GetCairoContext() : nullptr;
     if (cr == nullptr || m_placed.empty())
         return;
@@ -836,8 +907,8 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    const double unit = std::max(6, m_nEffectUnit);
-    const int size = static_cast<int>(unit);
+    const int size = style.size;
+    const double step = style.step;
     // The depth of the shadow's extrusion, up and to the left of the face.
     const int depth = size < 3 ? size + 1 : size * 2 / 3 + 1;
     // A pen width rounded up to an even number, at least 2.
@@ -845,16 +916,16 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     auto fill = [&](COLORREF color, double dx, double dy)
     {
         cairo_new_path(cr);
-        AppendFlattenedGlyphs(cr, dx, dy);
+        AppendFlattenedGlyphs(cr, dx * step, dy * step, style.characters);
         SetSource(cr, color);
         cairo_fill(cr);
     };
     auto stroke = [&](COLORREF color, double width, double dx = 0, double dy = 0)
     {
         cairo_new_path(cr);
-        AppendFlattenedGlyphs(cr, dx, dy);
+        AppendFlattenedGlyphs(cr, dx * step, dy * step, style.characters);
         SetSource(cr, color);
-        cairo_set_line_width(cr, width);
+        cairo_set_line_width(cr, width * step);
         cairo_stroke(cr);
     };
     switch (m_font.Effect)
@@ -888,12 +959,16 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         break;
     }
     case 14613: // stripes parallel to the baseline
-        DrawStripes(dc, cr, [&] { fill(text, 0, 0); });
+        // Stripes are the striped renderer's; outlines fill the face.
+        if (style.outlines)
+            fill(text, 0, 0);
+        else
+            DrawStripes(dc, cr, [&] { fill(text, 0, 0); });
         break;
     default:
         // Plain faces are drawn as text, which a PDF page keeps as text;
         // made-up styles need the outlines.
-        if (m_pLabelFont && !m_pLabelFont->IsSyntheticBold() &&
+        if (!style.outlines && m_pLabelFont && !m_pLabelFont->IsSyntheticBold() &&
             !m_pLabelFont->IsSyntheticItalic() && !NeedsOutlines(flags))
         {
             SetSource(cr, text);
@@ -905,42 +980,46 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     }
     // Underline and strike-out along the run, turned with it.
     const bool loneReturn = GetSize() == 1 && GetAt(0) == 13;
-    if (!loneReturn && m_pLabelFont && (m_font.Underline > 0 || m_font.Strikeout > 0))
+    if (style.lines && !loneReturn && m_pLabelFont &&
+        (m_font.Underline > 0 || m_font.Strikeout > 0))
+        DrawLines(cr, text);
+    cairo_restore(cr);
+}
+
+void CTlString::DrawLines(cairo_t* cr, COLORREF color) const
+{
+    const LabelFontMetrics& tm = m_pLabelFont->GetMetrics();
+    const double width = tm.strikeoutSize;
+    std::vector<double> offsets;
+    const bool vertical = m_bVertical != 0;
+    if (m_font.Strikeout > 0)
     {
-        const LabelFontMetrics& tm = m_pLabelFont->GetMetrics();
-        const double width = tm.strikeoutSize;
-        std::vector<double> offsets;
-        const bool vertical = m_bVertical != 0;
-        if (m_font.Strikeout > 0)
-        {
-            const double p = vertical ? m_nAscent - m_nLineHeight / 2.0 : tm.strikeoutPosition;
-            if (m_font.Strikeout == 1)
-                offsets.push_back(-p);
-            else
-                offsets.push_back(-p - width), offsets.push_back(-p + width);
-        }
-        if (m_font.Underline > 0)
-        {
-            const double q = vertical ? 3 * width - m_nAscent : (m_nLineHeight - m_nAscent) / 4.0;
-            offsets.push_back(q);
-            if (m_font.Underline >= 2)
-                offsets.push_back(vertical ? q - 2 * width : q + 2 * width);
-        }
-        const double angle = GetLineAngle() * kPi / 1800.0;
-        cairo_save(cr);
-        cairo_translate(cr, m_x, m_y);
-        cairo_rotate(cr, -angle);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_width(cr, width);
-        SetSource(cr, text);
-        for (double offset : offsets)
-        {
-            cairo_move_to(cr, 0, offset);
-            cairo_line_to(cr, m_nAdvance, offset);
-        }
-        cairo_stroke(cr);
-        cairo_restore(cr);
+        const double p = vertical ? m_nAscent - m_nLineHeight / 2.0 : tm.strikeoutPosition;
+        if (m_font.Strikeout == 1)
+            offsets.push_back(-p);
+        else
+            offsets.push_back(-p - width), offsets.push_back(-p + width);
     }
+    if (m_font.Underline > 0)
+    {
+        const double q = vertical ? 3 * width - m_nAscent : (m_nLineHeight - m_nAscent) / 4.0;
+        offsets.push_back(q);
+        if (m_font.Underline >= 2)
+            offsets.push_back(vertical ? q - 2 * width : q + 2 * width);
+    }
+    const double angle = GetLineAngle() * kPi / 1800.0;
+    cairo_save(cr);
+    cairo_translate(cr, m_x, m_y);
+    cairo_rotate(cr, -angle);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_width(cr, width);
+    SetSource(cr, color);
+    for (double offset : offsets)
+    {
+        cairo_move_to(cr, 0, offset);
+        cairo_line_to(cr, m_nAdvance, offset);
+    }
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 

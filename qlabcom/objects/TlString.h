@@ -9,6 +9,7 @@
 #include "objects/FontRecord.h"
 #include "text/LabelFont.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -94,8 +95,22 @@ public:
     // (x, y), the line turned by the run's rotation: the centred placing of
     // single characters.
     void PlaceBaselineCentre(double x, double y, bool byGlyphBox = false);
+    // Places a measured run at the reference point (x, y) as its text
+    // alignment (m_nTextAlign) asks, the line turned by the run's rotation;
+    // with `centreInk` a centred run is centred by its ink, not its
+    // advance.
+    void PlaceAligned(double x, double y, bool centreInk = false);
     // Draws the glyphs with the run's effect, then underline and strike-out.
     void Draw(CDC* dc, UINT flags) const;
+    // Draws the first character alone from its outline with the effect's
+    // outline rules, without underline or strike-out: a character of
+    // decorative text, its run placed by PlaceBaselineCentre.
+    void DrawCentredGlyph(CDC* dc, UINT flags) const;
+    // Draws every character from its outline with the effect's outline
+    // rules, the effect's unit `unit` label units turned into device units
+    // (at least one), without underline or strike-out: text set along a
+    // path.
+    void DrawOutlines(CDC* dc, UINT flags, int unit) const;
     // Draws the effect-14615 frame around the run.
     void DrawFrameEffect(CDC* dc, UINT flags) const;
 
@@ -185,15 +200,31 @@ private:
     };
     // The glyph origin of character i, in label units.
     void CharOrigin(size_t i, double pen, double& x, double& y) const;
-    // Calls `append` with each character's glyphs and its origin moved by
-    // (dx, dy); nothing without a font.
+    // Calls `append` with the glyphs of each of the first `characters`
+    // characters and its origin moved by (dx, dy); nothing without a font.
     void ForEachCharGlyphs(
         double dx, double dy,
-        const std::function<void(const std::vector<ShapedGlyph>&, double, double)>& append) const;
+        const std::function<void(const std::vector<ShapedGlyph>&, double, double)>& append,
+        size_t characters = SIZE_MAX) const;
     void AppendGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
     // AppendGlyphs with each character's outline flattened on its own, so
     // that a long run is never cut short by the polygon buffer.
-    void AppendFlattenedGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
+    void AppendFlattenedGlyphs(cairo_t* cr, double dx = 0, double dy = 0,
+                               size_t characters = SIZE_MAX) const;
+    // How DrawFace draws: the first `characters` characters, as outlines
+    // or as the renderer the effect picks, with or without underline and
+    // strike-out; `size` is the effect's unit and `step` the label units
+    // one of its units takes.
+    struct FaceStyle
+    {
+        size_t characters = SIZE_MAX;
+        bool outlines = false;
+        bool lines = true;
+        int size = 6;
+        double step = 1;
+    };
+    void DrawFace(CDC* dc, UINT flags, const FaceStyle& style) const;
+    void DrawLines(cairo_t* cr, COLORREF color) const;
     // Draws the glyphs (`paint`) through stripes 6 device units thick every
     // 18, across the baseline's axis.
     void DrawStripes(CDC* dc, cairo_t* cr, const std::function<void()>& paint) const;

@@ -89,20 +89,22 @@ void CTlString::DrawStripes(CDC* dc, cairo_t* cr, const std::function<void()>& p
     cairo_restore(cr);
 }
 
-void CTlString::AppendFlattenedGlyphs(cairo_t* cr, double dx, double dy) const
+void CTlString::AppendFlattenedGlyphs(cairo_t* cr, double dx, double dy, size_t characters) const
 {
     if (!m_pLabelFont)
         return;
     const int pixelUnit = FontPixelUnit();
     std::vector<cairo_path_t*> parts;
-    ForEachCharGlyphs(dx, dy,
-                      [&](const std::vector<ShapedGlyph>& glyphs, double x, double y)
-                      {
-                          cairo_new_path(cr);
-                          m_pLabelFont->AppendPath(cr, glyphs, x, y);
-                          COutlineFlattener::FlattenPath(cr, pixelUnit);
-                          parts.push_back(cairo_copy_path(cr));
-                      });
+    ForEachCharGlyphs(
+        dx, dy,
+        [&](const std::vector<ShapedGlyph>& glyphs, double x, double y)
+        {
+            cairo_new_path(cr);
+            m_pLabelFont->AppendPath(cr, glyphs, x, y);
+            COutlineFlattener::FlattenPath(cr, pixelUnit);
+            parts.push_back(cairo_copy_path(cr));
+        },
+        characters);
     cairo_new_path(cr);
     for (cairo_path_t* part : parts)
     {

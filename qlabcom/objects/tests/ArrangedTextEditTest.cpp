@@ -14,6 +14,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -59,7 +60,6 @@ std::unique_ptr<CImageDC> MakeCanvas(int width, int height, int viewportX = 300,
     dc->SetViewportExt(viewportX, viewportY);
     return dc;
 }
-
 
 TEST(ArrangedTextEditTest, QueryStateAnswersItsOwnCodesAndAsksTheBaseShapeFor33)
 {
@@ -347,6 +347,32 @@ TEST(ArrangedTextEditTest, TheFramedEffectFramesTheWholeObjectInTheTextColour)
         EXPECT_GE(ink.left, device.left);
         EXPECT_LE(ink.right, device.right + 1);
     }
+}
+
+// Characters set along a path are their outlines: an underline or a
+// strike-out of the font draws no line under or through each of them.
+TEST(ArrangedTextEditTest, CharactersAreDrawnWithoutUnderlineOrStrikeOut)
+{
+    const auto pixels = [](int underline, int strikeout)
+    {
+        auto canvas = MakeCanvas(600, 300);
+        auto object = MakeArranged(1, "ARCHED", CRect(60, 60, 1380, 660), 300);
+        object->m_font.Underline = underline;
+        object->m_font.Strikeout = strikeout;
+        object->Draw(canvas.get(), 0);
+        canvas->Flush();
+        std::vector<COLORREF> out;
+        for (int y = 0; y < canvas->GetHeight(); ++y)
+            for (int x = 0; x < canvas->GetWidth(); ++x)
+                out.push_back(canvas->GetDevicePixel(x, y));
+        return out;
+    };
+    const std::vector<COLORREF> plain = pixels(0, 0);
+    ASSERT_NE(std::count(plain.begin(), plain.end(), RGB(255, 255, 255)),
+              static_cast<std::ptrdiff_t>(plain.size()));
+    EXPECT_TRUE(pixels(1, 0) == plain);
+    EXPECT_TRUE(pixels(0, 1) == plain);
+    EXPECT_TRUE(pixels(2, 2) == plain);
 }
 
 // An outlined character is filled with the object's background colour, or

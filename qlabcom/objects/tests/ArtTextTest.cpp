@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -172,6 +173,32 @@ TEST(ArtTextTest, ANegativeSpacingOfAnOlderFileStillDraws)
             art->Draw(&page.dc, 0);
             EXPECT_GT(page.Ink(frame).first, 0);
         }
+}
+
+// Each character of decorative text is drawn from its outline alone: an
+// underline or a strike-out of the font draws no line under or through it.
+TEST(ArtTextTest, CharactersAreDrawnWithoutUnderlineOrStrikeOut)
+{
+    const auto pixels = [](int underline, int strikeout)
+    {
+        auto art = MakeArt(0, "HYDRO", CRect(100, 100, 2500, 1000));
+        art->m_font.Underline = underline;
+        art->m_font.Strikeout = strikeout;
+        Page page;
+        art->Draw(&page.dc, 0);
+        page.dc.Flush();
+        std::vector<COLORREF> out;
+        for (int y = 0; y < page.dc.GetHeight(); ++y)
+            for (int x = 0; x < page.dc.GetWidth(); ++x)
+                out.push_back(page.dc.GetDevicePixel(x, y));
+        return out;
+    };
+    const std::vector<COLORREF> plain = pixels(0, 0);
+    ASSERT_NE(std::count(plain.begin(), plain.end(), RGB(255, 255, 255)),
+              static_cast<std::ptrdiff_t>(plain.size()));
+    EXPECT_TRUE(pixels(1, 0) == plain);
+    EXPECT_TRUE(pixels(0, 1) == plain);
+    EXPECT_TRUE(pixels(1, 2) == plain);
 }
 
 TEST(ArtTextTest, TextIsCutToAHundredCharactersAndReversedOnRequest)

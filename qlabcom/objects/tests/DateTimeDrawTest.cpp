@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -251,5 +252,57 @@ TEST(DateTimeDraw, AVerticalTextStandsInTheMiddleOfItsColumn)
     // A whole digit is about half as wide as it is high (about 30 pixels).
     EXPECT_GT(ink.Width(), 20);
     EXPECT_GT(ink.Height(), 8 * ink.Width());
+}
+} // namespace datetimedraw
+
+namespace datetimedraw
+{
+// The effects that fill a face fill it with the colour the label is drawn
+// on, the drawing context's background colour.
+TEST(DateTimeDraw, AnOutlinedDateIsFilledWithTheBackgroundColour)
+{
+    auto date = FixedDate(CRect(200, 1850, 3800, 2350));
+    date->m_font.Effect = 14614;
+    CImageDC dc(800, 800, RGB(255, 255, 255), 144);
+    ToLabelUnits(dc);
+    dc.SetBkColor(RGB(0, 160, 0));
+    date->Draw(&dc, 0);
+    dc.Flush();
+    int filled = 0;
+    for (int y = 0; y < dc.GetHeight(); ++y)
+        for (int x = 0; x < dc.GetWidth(); ++x)
+            filled += dc.GetDevicePixel(x, y) == RGB(0, 160, 0) ? 1 : 0;
+    EXPECT_GT(filled, 500);
+}
+
+// A calendar's texts are not fitted: each stands centred on its cell with
+// its baseline a fifth of the cell above the cell's bottom.
+TEST(DateTimeDraw, CalendarDaysStandOnABaselineAFifthAboveTheirCellsBottom)
+{
+    CDateTimeObj::Settings s;
+    s.kind = 2;
+    s.formatId = 13140;
+    s.year = 2026;
+    s.month = 3; // the first week: Sunday 1 to Saturday 7
+    s.secondCalendarWord = 0;
+    // Eight rows of 1 000 label units, 200 pixels each.
+    CImageDC dc(1400, 1600, RGB(255, 255, 255), 144);
+    ToLabelUnits(dc);
+    CDateTimeFormat::DrawCalendar(s, &dc, Arial(120), CRect(0, 0, 7000, 8000), 0, 0);
+    dc.Flush();
+    // The first week's row runs from 400 to 600 pixels; its digits end on
+    // the baseline at 560, the round ones a hair below it.
+    int top = 600;
+    int bottom = 400;
+    for (int y = 400; y < 600; ++y)
+        for (int x = 0; x < 1400; ++x)
+            if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    ASSERT_LT(top, bottom);
+    EXPECT_GE(bottom, 560);
+    EXPECT_LE(bottom, 562);
+    // The digits are eight tenths of the cell high, less the font's
+    // leading: about 115 pixels.
+    EXPECT_NEAR(bottom - top, 115, 6);
 }
 } // namespace datetimedraw

@@ -5,6 +5,7 @@
 
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
+#include "objects/FontRecordFaces.h"
 #include "objects/FrameObj.h"
 #include "objects/GrpObj.h"
 #include "objects/MontageObj.h"
@@ -646,12 +647,15 @@ TEST(FlatShapeRecords, TextsBuildRunsByFontAndKeepOnlyRangesInsideTheText)
     EXPECT_EQ(text->GetLineText(0), "AB");
     EXPECT_EQ(text->m_nCharCount, 5);
     // "AB\r" (index 0 names no font: the object's), "C" in font 1, "D"
-    // beyond the index chunk in the object's font.
+    // beyond the index chunk in the object's font. The object's face,
+    // which no machine has, gives way to the last multi-byte face.
+    const char* objectFace = facelists::PanelFaces().lastMultiByte.lf.lfFaceName;
+    ASSERT_NE(objectFace[0], '\0');
     ASSERT_EQ(text->GetRuns().size(), 3u);
-    EXPECT_STREQ(text->GetRuns()[0]->m_font.lf.lfFaceName, "Serif");
+    EXPECT_STREQ(text->GetRuns()[0]->m_font.lf.lfFaceName, objectFace);
     EXPECT_STREQ(text->GetRuns()[1]->m_font.lf.lfFaceName, "Mono");
     EXPECT_EQ(text->GetRuns()[1]->m_font.lf.lfWidth, 20);
-    EXPECT_STREQ(text->GetRuns()[2]->m_font.lf.lfFaceName, "Serif");
+    EXPECT_STREQ(text->GetRuns()[2]->m_font.lf.lfFaceName, objectFace);
     ASSERT_EQ(text->m_ranges.size(), 1u);
     EXPECT_EQ(text->m_ranges[0], std::make_pair(0, 2));
     EXPECT_EQ(text->GetTextControlMode(), 1);

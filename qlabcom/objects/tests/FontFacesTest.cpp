@@ -212,6 +212,28 @@ TEST(SelectStyle, PicksTheVariantForTheWantedBitsAndKeepsWidthAndSize)
     EXPECT_STREQ(unnamed.lf.lfFaceName, facelists::PanelFaces().faces[0].lf.lfFaceName);
 }
 
+// A face the machine does not have takes the last multi-byte face the face
+// enumeration met, which writes Latin and Japanese text alike; the record
+// keeps its width and size.
+TEST(SelectStyle, AFaceNotInstalledTakesTheLastMultiByteFace)
+{
+    const FontRecord& last = facelists::PanelFaces().lastMultiByte;
+    ASSERT_EQ(last.GetCharsetClass(), 2);
+    for (const int mode : {0, -1})
+    {
+        FontRecord font = Named("No Such Face 7f3a");
+        font.lf.lfWidth = 33;
+        font.SetSize(250);
+        font.SelectStyle(font.lf.lfFaceName, 0, mode);
+        EXPECT_STREQ(font.lf.lfFaceName, last.lf.lfFaceName) << mode;
+        EXPECT_EQ(font.lf.lfCharSet, last.lf.lfCharSet) << mode;
+        EXPECT_STREQ(font.style, last.style) << mode;
+        EXPECT_EQ(font.lf.lfWidth, 33) << mode;
+        EXPECT_EQ(font.Size, 250) << mode;
+        EXPECT_EQ(font.lf.lfHeight, -250) << mode;
+    }
+}
+
 TEST(Resolve, NamesTheFaceTheFontLayerDraws)
 {
     struct Case

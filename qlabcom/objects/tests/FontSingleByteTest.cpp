@@ -21,8 +21,8 @@ TEST(SingleByteFaces, TheMultiByteDefaultIsTheSingleByteOne)
     CFontObj object;
     EXPECT_TRUE(object.m_multiByteDefault == object.m_singleByteDefault);
     EXPECT_TRUE(object.m_font == CFontObj::GetSingleByteDefault());
-    // A face nobody has keeps its name for the font layer to substitute,
-    // and takes the wanted style.
+    // With no multi-byte face to give way to, a face nobody has keeps its
+    // name for the font layer to substitute, and takes the wanted style.
     FontRecord font;
     std::strcpy(font.lf.lfFaceName, "No Such Face 7f3a");
     font.SelectStyle(font.lf.lfFaceName, 3, 0);

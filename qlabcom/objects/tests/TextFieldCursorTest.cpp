@@ -206,7 +206,7 @@ TEST(TextFieldCursor, ANewFaceTakesItsListEntrysRecord)
     FieldLabel label;
     CTextObj* text = label.AddText("Serial");
     FontRecord gothic = text->GetFont();
-    std::strcpy(gothic.lf.lfFaceName, "Gothic J");
+    std::strcpy(gothic.lf.lfFaceName, "MS Gothic");
     gothic.lf.lfCharSet = 128;
     gothic.lf.lfPitchAndFamily = 0x31;
     gothic.lf.lfWidth = 40;
@@ -216,7 +216,7 @@ TEST(TextFieldCursor, ANewFaceTakesItsListEntrysRecord)
     CTextFieldCursor cursor = label.Cursor();
 
     ASSERT_TRUE(cursor.SetFontInfo(0, "arial"));
-    EXPECT_STREQ(text->GetFont().lf.lfFaceName, "Gothic J");
+    EXPECT_STREQ(text->GetFont().lf.lfFaceName, "MS Gothic");
     EXPECT_EQ(text->GetFont().lf.lfCharSet, 128);
 
     ASSERT_TRUE(cursor.SetFontInfo(0, "Arial"));

@@ -136,6 +136,36 @@ TEST(TextFontTest, TheFontOfASelectionIsItsFirstRunsInTheLinesSize)
     EXPECT_EQ(font.Size, 300);
 }
 
+// A font chosen for part of a text reaches that part alone, unless the text
+// is kept in one font: then every line takes it and is laid out in it.
+TEST(TextFontTest, AFontChosenForATextInOneFontReachesEveryLine)
+{
+    for (const int oneFont : {0, 1})
+    {
+        SCOPED_TRACE(oneFont);
+        auto text = MakeText("Serial\r\nUnit\r\nHydro");
+        text->m_bOneFont = oneFont;
+        const int before = text->GetLines()[2].width;
+        text->SetSelection(7, 11);
+        ASSERT_TRUE(text->ChangeFont(tlattr::kFont, 0x03, Face("Liberation Serif", 200, 0, 700)));
+        int changed = 0;
+        for (const auto& run : text->GetRuns())
+            if (std::strcmp(run->m_font.lf.lfFaceName, "Liberation Serif") == 0)
+            {
+                EXPECT_TRUE(run->m_font.IsBold());
+                changed += static_cast<int>(run->GetSize());
+            }
+        // "Unit" alone, or every character with the paragraph ends.
+        EXPECT_EQ(changed, oneFont ? 17 : 4);
+        // The last line is laid out again in the new face.
+        ASSERT_EQ(text->GetLines().size(), 3u);
+        if (oneFont)
+            EXPECT_NE(text->GetLines()[2].width, before);
+        else
+            EXPECT_EQ(text->GetLines()[2].width, before);
+    }
+}
+
 TEST(TextFontTest, RefreshingResolvesEveryRunAndTheObjectsFontApartFromIt)
 {
     auto text = MakeText("Serial\r\nUnit");

@@ -217,6 +217,41 @@ TEST(TextLayoutTest, WrappingBreaksAtSpacesAndKeepsTheBreakRules)
     EXPECT_EQ(LineTexts(*spaced), (std::vector<std::string>{"xxxxxxxx", " ,xx"}));
 }
 
+// Where a wrapped line ends, given the characters that fit and the one that
+// does not: an opening mark never ends a line, even where it is a
+// double-byte character that would otherwise be a place to break.
+TEST(TextLayoutTest, AnOpeningMarkNeverEndsAWrappedLine)
+{
+    constexpr WORD a = 0x82A0, i = 0x82A2, u = 0x82A4, e = 0x82A6; // kana
+    constexpr WORD open = 0x8169, close = 0x816A;                  // full-width brackets
+    struct Case
+    {
+        const char* name;
+        std::vector<WORD> codes; // the characters that fit, then the next one
+        std::vector<int> joins;  // empty: none joined
+        int after;
+    } cases[] = {
+        // No place to break but the mark: the word breaks where it stops
+        // fitting, so the mark stays with what follows it.
+        {"ab(c", {'a', 'b', open, 'c', 'd'}, {}, 3},
+        // Kana are places to break; the mark is not, so it begins the
+        // next line with the word it opens.
+        {"kana(cd", {a, i, open, 'c', 'd'}, {}, 1},
+        {"kana(kana", {a, i, open, u, e}, {}, 3},
+        {"a space", {'a', 'b', ' ', 'c', 'd'}, {}, 2},
+        // A closing mark may not begin the next line.
+        {"kana)", {a, i, u, close}, {}, 1},
+        // A character the next one is joined to is no place to break.
+        {"joined", {a, i, u, e}, {0, 0, 0, 1, 0}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> joins = c.joins;
+        joins.resize(c.codes.size() + 1, 0);
+        EXPECT_EQ(CTextObj::LineBreakAfter(c.codes, joins), c.after) << c.name;
+    }
+}
+
 TEST(TextLayoutTest, ALongWordInSeveralFontsBreaksWhereEachLineStopsFitting)
 {
     // One word of 3 000 characters without a break opportunity, in runs of

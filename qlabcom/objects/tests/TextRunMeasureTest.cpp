@@ -395,6 +395,66 @@ TEST(TextRunMeasure, ACentredGlyphHasTheMiddleOfItsInkOnThePoint)
     EXPECT_GT((advanceInk.left + advanceInk.right) / 2.0, 455);
 }
 
+// A run reaches as far as its blanks do: a blank counts from its start, so a
+// leading blank begins the run's reach at its start and trailing blanks
+// carry it to the last blank's start. The reach is then grown by 4 on
+// either side.
+TEST(TextRunMeasure, BlanksAtEitherEndCountInTheRunsReach)
+{
+    const auto glyph = MeasuredRun("A", 400);
+    const auto leading = MeasuredRun(" A", 400);
+    EXPECT_EQ(leading->m_nLeftOverhang, -4);
+    EXPECT_EQ(leading->m_nRightOverhang, glyph->m_nRightOverhang);
+    const auto trailing = MeasuredRun("A  ", 400);
+    const int space = trailing->m_charAdvances[2];
+    ASSERT_GT(space, 50);
+    EXPECT_EQ(trailing->m_nLeftOverhang, glyph->m_nLeftOverhang);
+    EXPECT_EQ(trailing->m_nRightOverhang, 4 - space);
+    // Blanks alone reach from the first blank's start to the last one's.
+    const auto blanks = MeasuredRun("   ", 400);
+    EXPECT_EQ(blanks->m_nLeftOverhang, -4);
+    EXPECT_EQ(blanks->m_nRightOverhang, 4 - blanks->m_charAdvances[2]);
+}
+
+// Drawn as outlines along a path, a run takes its effect's unit in device
+// units, never less than one: the shadow reaches two thirds of the unit
+// plus one device pixel up and to the left of the face, whatever the
+// mapping.
+TEST(TextRunMeasure, OutlinesTakeTheEffectsUnitInDeviceUnits)
+{
+    struct Case
+    {
+        int labelPerPixel;
+        int unit;  // label units
+        int depth; // device pixels
+    } cases[] = {
+        {1, 30, 21}, // 30 pixels
+        {2, 30, 11}, // 15 pixels
+        {1, 0, 2},   // at least one pixel: one and one more
+    };
+    for (const Case& c : cases)
+    {
+        const auto ink = [&](int effect)
+        {
+            auto run = MeasuredRun("I", 600 * c.labelPerPixel, effect);
+            run->m_x = 100 * c.labelPerPixel;
+            run->m_y = 700 * c.labelPerPixel;
+            CImageDC dc(900, 900, RGB(255, 255, 255));
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(720 * c.labelPerPixel, 720 * c.labelPerPixel);
+            dc.SetViewportExt(720, 720);
+            run->DrawOutlines(&dc, 0, c.unit);
+            dc.Flush();
+            return InkBox(dc);
+        };
+        const CRect face = ink(14610);
+        const CRect shadow = ink(14611);
+        ASSERT_GT(face.Height(), 300) << c.unit;
+        EXPECT_NEAR(face.left - shadow.left, c.depth, 1) << c.labelPerPixel << "/" << c.unit;
+        EXPECT_NEAR(face.top - shadow.top, c.depth, 1) << c.labelPerPixel << "/" << c.unit;
+    }
+}
+
 TEST(TextRunMeasure, InsertedTextPairsTheCodePagesDoubleByteCharacters)
 {
     // "Japan" in code page 932: two characters of two bytes each.
