@@ -1,20 +1,20 @@
 #include "program/MainFrame.h"
 
-#include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
-#include "forms/printing/InspectionPrintJob.h"
 #include "graph/ui/GraphView.h"
+#include "base/MessageBox.h"
+#include "forms/printing/InspectionPrintJob.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
-#include "instruments/ui/InstrumentInfoView.h"
-#include "program/CorvaneApp.h"
-#include "program/CorvaneView.h"
 #include "program/panes/AboutDlg.h"
-#include "program/panes/CommentView.h"
 #include "program/panes/FileInformationDlg.h"
-#include "program/panes/InspectionInfoView.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
+#include "program/panes/CommentView.h"
+#include "program/CorvaneApp.h"
+#include "program/CorvaneView.h"
+#include "program/panes/InspectionInfoView.h"
+#include "instruments/ui/InstrumentInfoView.h"
 #include "ui/WxText.h"
 
 #include <wx/accel.h>
@@ -396,7 +396,8 @@ void CMainFrame::CreateToolbarAndStatusBar()
         // The greyed picture is made from the one drawn, not drawn again.
         const wxBitmap drawn = ToolbarPictures::Draw(picture);
         toolbar->AddTool(ToWxId(button.id), FromText(button.tip), drawn,
-                         ToolbarPictures::DrawDisabled(drawn), wxITEM_NORMAL, FromText(button.tip));
+                         ToolbarPictures::DrawDisabled(drawn), wxITEM_NORMAL,
+                         FromText(button.tip));
     }
     toolbar->Realize();
 
