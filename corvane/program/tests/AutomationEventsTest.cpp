@@ -233,6 +233,7 @@ TEST_F(AutomationEventsTest, TextsTheCodePageCannotHoldAreRefusedBeforeAnythingC
     Doc().m_nAutomationStatus = CCorvaneDoc::kAutomationNoResult;
     const COleVariant day = COleVariant::FromDate(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt);
     const auto text = [](const char* utf8) { return COleVariant::FromUtf8(utf8); };
+    const std::string folder = DataDirectory().ToUtf8();
     const COleVariant tokyo = text("\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x82\xAC\xE3\x82\xB9\xE5\x95"
                                    "\x86\xE4\xBC\x9A");
     struct Case
@@ -254,9 +255,9 @@ TEST_F(AutomationEventsTest, TextsTheCodePageCannotHoldAreRefusedBeforeAnythingC
           day, day, 0},
          U"\u2160\u0141"},
         {C::idRunCalibrationWizard, {text("\xC5\x81ukasz"), 10002}, U"\u0141"},
-        {C::idOpenFile, {text("/tmp/\xE6\x9D\xB1\xE4\xBA\xAC.crv")}, U"\u6771\u4EAC"},
+        {C::idOpenFile, {text((folder + "\xE6\x9D\xB1\xE4\xBA\xAC.crv").c_str())}, U"\u6771\u4EAC"},
         {C::idSaveGraphImage,
-         {text("/tmp/\xE6\x9D\xB1\xE4\xBA\xAC.png"), 200, 100, CString("PNG"), false},
+         {text((folder + "\xE6\x9D\xB1\xE4\xBA\xAC.png").c_str()), 200, 100, CString("PNG"), false},
          U"\u6771\u4EAC"},
     };
     for (const Case& c : cases)
@@ -282,7 +283,7 @@ TEST_F(AutomationEventsTest, TextsTheCodePageCannotHoldAreRefusedBeforeAnythingC
         EXPECT_EQ(Doc().m_strInspectorName, CString("Pat"));
         EXPECT_FALSE(Doc().IsModified());
         EXPECT_FALSE(Doc().IsAcquiring());
-        EXPECT_FALSE(std::filesystem::exists("/tmp/??.png"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "??.png"));
     }
     ASSERT_EQ(Call(C::idGetStatus), S_OK);
     EXPECT_EQ(m_results[0].GetByte(), CCorvaneDoc::kAutomationIdle);
