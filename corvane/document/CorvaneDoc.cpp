@@ -1,13 +1,5 @@
 #include "document/CorvaneDoc.h"
 
-#include "document/ApplicationPaths.h"
-#include "document/ApplicationPreferences.h"
-#include "document/DataFolderRule.h"
-#include "document/ICommentPane.h"
-#include "document/IDocumentDatabase.h"
-#include "document/IDocumentHost.h"
-#include "document/IInspectionInfoPane.h"
-#include "document/NoUnitLink.h"
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "base/ErrorMessage.h"
@@ -16,6 +8,14 @@
 #include "base/MessageBox.h"
 #include "base/SteadyClock.h"
 #include "base/View.h"
+#include "document/ApplicationPaths.h"
+#include "document/ApplicationPreferences.h"
+#include "document/DataFolderRule.h"
+#include "document/ICommentPane.h"
+#include "document/IDocumentDatabase.h"
+#include "document/IDocumentHost.h"
+#include "document/IInspectionInfoPane.h"
+#include "document/NoUnitLink.h"
 #include "registry/WinApp.h"
 
 #include <filesystem>
@@ -875,8 +875,10 @@ BOOL CCorvaneDoc::SaveToDatabase(BOOL headerTaken, int dataEntryInspectorID, int
     return TRUE;
 }
 
-BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
+BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID, bool* fileFailed)
 {
+    if (fileFailed != nullptr)
+        *fileFailed = false;
     IDocumentDatabase& database = GetDocumentHost().GetDatabase();
     CInspectionFileInfo info;
     try
@@ -973,7 +975,11 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
             return FALSE;
         }
         if (!OnOpenDocument(info.m_strFilePathName))
+        {
+            if (fileFailed != nullptr)
+                *fileFailed = true;
             return FALSE;
+        }
         m_nCustomerID = info.m_nCustomerID;
         m_nInspectionRecordID = recordID;
         m_nDataEntryByID = info.m_nDataEntryByID;

@@ -22,19 +22,19 @@
 // acquisition thread, which reads the unit through the link and writes the
 // traces (under their own locks), the zoom and the auto-zoom flag.
 
-#include "signal/Accelerometer.h"
-#include "signal/AngularTrace.h"
-#include "signal/CalibrationResult.h"
-#include "signal/FrequencySweepData.h"
-#include "document/ICorvaneUnitLink.h"
-#include "document/InspectionHeader.h"
 #include "base/Document.h"
 #include "base/OleDateTime.h"
 #include "base/OleDateTimeSpan.h"
 #include "base/String.h"
+#include "document/ICorvaneUnitLink.h"
+#include "document/InspectionHeader.h"
 #include "forms/records/PSIFormData.h"
 #include "forms/records/QDMeasurementList.h"
 #include "hydro/records/HydroAcqSingleData.h"
+#include "signal/Accelerometer.h"
+#include "signal/AngularTrace.h"
+#include "signal/CalibrationResult.h"
+#include "signal/FrequencySweepData.h"
 
 #include <atomic>
 #include <functional>
@@ -195,8 +195,10 @@ public:
     // Opens the inspection of the live database row `recordID` (chosen by
     // the inspection list) from its stored data file or from the file its row
     // names. FALSE after a message when it cannot; the document is then as
-    // it was.
-    BOOL OpenFromDatabaseRecord(int recordID);
+    // it was. `fileFailed`, when given, tells whether it was the file the
+    // row names that would not open (the window then starts a new
+    // inspection, as after any failed open of a file).
+    BOOL OpenFromDatabaseRecord(int recordID, bool* fileFailed = nullptr);
 
     static constexpr const char* kNoDatabaseMessage =
         "Unable to save file to database because database connection does not exist.";

@@ -16,6 +16,10 @@ template <typename Target, typename Source> void CopyCalibration(Target& to, con
     to.m_nProbeCalValue1 = from.m_nProbeCalValue1;
     to.m_nProbeCalValue2 = from.m_nProbeCalValue2;
     to.m_nProbeCalValue3 = from.m_nProbeCalValue3;
+    to.m_strProbeSerialNumber = from.m_strProbeSerialNumber;
+    to.m_strCalStdSerialNumber = from.m_strCalStdSerialNumber;
+    to.m_strCalibratedBy = from.m_strCalibratedBy;
+    to.m_nCalibrationRecordID = from.m_nCalibrationRecordID;
 }
 } // namespace
 

@@ -2,7 +2,12 @@
 // The records of the last completed calibration: the application keeps
 // them, and every new recording copies them into its document. The members
 // carry the document's own names, so one copy serves both directions.
+// Everything that names the calibration is here, the probe's and the
+// standard's serial numbers with it: an inspection opened since (another
+// station's, say) brought its own into the document, and a recording made
+// after it is made with this unit's calibration, not that one's.
 
+#include "base/String.h"
 #include "signal/Accelerometer.h"
 #include "signal/AngularTrace.h"
 #include "signal/CalibrationResult.h"
@@ -28,4 +33,8 @@ public:
     int m_nProbeCalValue1 = 0;
     int m_nProbeCalValue2 = 0;
     int m_nProbeCalValue3 = 0;
+    CString m_strProbeSerialNumber;
+    CString m_strCalStdSerialNumber;
+    CString m_strCalibratedBy;
+    int m_nCalibrationRecordID = 0;
 };

@@ -248,7 +248,7 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     if (m_bAutomationStarted)
     {
         if (!StartAutomationServer(m_commandLine.m_strAutomationSocket))
-            return false;
+            return EndStartWithoutRunning();
     }
     else
     {
@@ -499,10 +499,9 @@ void CCorvaneApp::LogPrintAndReport(const CString& message)
 
 void CCorvaneApp::LogPrintLine(const CString& message)
 {
-    // In UTF-8, as every other text the program writes. The log is only
-    // ever appended to.
-    const std::string line =
-        (COleDateTime::GetCurrentTime().Format() + ": " + message + "\n").ToUtf8();
+    // The line as the program holds its texts, in its 8-bit code page, as
+    // the log has always been written. The log is only ever appended to.
+    const CString line = COleDateTime::GetCurrentTime().Format() + ": " + message + "\n";
     const std::string path = CFile::ToSystemPath(m_strApplicationPath + kPrintLogName);
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)
@@ -510,7 +509,7 @@ void CCorvaneApp::LogPrintLine(const CString& message)
     // Another writer holding the log makes this line go missing, never wait.
     if (flock(fileno(file), LOCK_EX | LOCK_NB) == 0)
     {
-        std::fputs(line.c_str(), file);
+        std::fwrite(line.GetString(), 1, static_cast<size_t>(line.GetLength()), file);
         flock(fileno(file), LOCK_UN);
     }
     std::fclose(file);
@@ -607,7 +606,6 @@ bool CCorvaneApp::OpenRecentFile(int index)
 
 void CCorvaneApp::OnMainFrameClosed()
 {
-    FireClosing();
     // Nothing may open a dialog over the window that is gone.
     UninstallInstrumentDialogs();
     m_pMainFrame = nullptr;

@@ -208,9 +208,6 @@ public:
         "Do you want to continue and restore data?";
     static constexpr const char* kExitAfterRestoreMessage =
         "Corvane needs to exit for database changes to take effect.";
-    // A restore given up because the open inspection was not saved.
-    static constexpr const char* kRestoreNotDoneMessage =
-        "The data was not restored because the open inspection has not been saved.";
     // After a restore that kept the database: only the settings changed.
     static constexpr const char* kExitAfterSettingsRestoreMessage =
         "Corvane needs to exit for the restored settings to take effect.";

@@ -5,13 +5,13 @@
 
 #include "program/CorvaneApp.h"
 
-#include "document/CorvaneDoc.h"
-#include "document/DataFolderRule.h"
+#include "backup/BackupRestore.h"
 #include "backup/RegistryBackup.h"
+#include "backup/ui/BackupRestoreDlg.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
-#include "backup/BackupRestore.h"
-#include "backup/ui/BackupRestoreDlg.h"
+#include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "program/MainFrame.h"
 #include "program/ProgramDatabase.h"
 #include "ui/UiThread.h"
@@ -24,8 +24,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -266,13 +266,7 @@ void CCorvaneApp::OnRestoreAllData()
         !m_pMainFrame->ConfirmHydroIntakeEnds(CMainFrame::kRestoreEndsHydroIntakeQuestion))
         return;
     if (!SaveModifiedDocument())
-    {
-        // The save may have been turned down a few windows away from the
-        // restore (its status or file window): the user hears what came of
-        // the restore.
-        AfxMessageBox(kRestoreNotDoneMessage, MB_ICONINFORMATION);
         return;
-    }
     const CString folder = ProposedBackupFolder(GetDataFolder());
     const CString path = m_askRestorePath ? m_askRestorePath(folder) : AskArchive(folder, false);
     if (path.IsEmpty())

@@ -1,21 +1,23 @@
 #include "program/CorvaneInterface.h"
 
-#include "document/CorvaneDoc.h"
-#include "signal/CylinderRules.h"
-#include "graph/GraphCapture.h"
-#include "graph/ui/GraphView.h"
 #include "base/MessageBox.h"
 #include "base/StringTable.h"
+#include "document/CorvaneDoc.h"
+#include "graph/GraphCapture.h"
+#include "graph/ui/GraphView.h"
 #include "instruments/CorvaneLink.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneAutomationServer.h"
 #include "program/CorvaneView.h"
 #include "program/MainFrame.h"
-#include "ui/UiThread.h"
 #include "program/UnitLinkQueries.h"
+#include "signal/CylinderRules.h"
+#include "ui/TypedTextGuard.h"
+#include "ui/UiThread.h"
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace
@@ -262,6 +264,20 @@ HRESULT CCorvaneInterface::Invoke(DISPID id, const std::vector<COleVariant>& arg
     // call gives its client, unless the method gave its own.
     CCorvaneAutomationServer::TakeUnseenMessages();
     HRESULT result = E_FAIL;
+    if (const CString refusal = UnheldTextRefusal(args); !refusal.IsEmpty())
+    {
+        // A text the code page cannot hold would be taken with '?' (or a
+        // letter without its mark) in its place: into the record, the file
+        // name, the lists and their prints. The call is refused before
+        // anything changes, with the message the window gives for such
+        // characters. A refused NewInspection answers status 0, as every
+        // other refusal of it, unless a recording still runs.
+        if (CCorvaneDoc* doc = app->GetDocument();
+            doc != nullptr && id == idNewInspection && !doc->IsAcquiring())
+            doc->m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
+        SetErrorDescription(refusal);
+        return E_ABORT;
+    }
     switch (id)
     {
     case idShow:
@@ -290,6 +306,16 @@ HRESULT CCorvaneInterface::Invoke(DISPID id, const std::vector<COleVariant>& arg
         SetErrorDescription(reason);
     }
     return result;
+}
+
+CString CCorvaneInterface::UnheldTextRefusal(const Args& args)
+{
+    std::u32string unheld;
+    for (const COleVariant& arg : args)
+        for (const char32_t character : arg.GetUnheldCharacters())
+            if (unheld.find(character) == std::u32string::npos)
+                unheld.push_back(character);
+    return TypedTextGuard::RefusalMessage(unheld);
 }
 
 HRESULT CCorvaneInterface::InvokeWindowMethod(DISPID id, const Args& args, Results& results,
@@ -502,8 +528,9 @@ HRESULT CCorvaneInterface::RunCalibrationWizard(const Args& args, Results& resul
     {
         // A wizard that ended on its own (the accelerometer check failed,
         // the probe could not be calibrated) told the person why: the
-        // client hears the same.
-        SetErrorDescription(lastShown);
+        // client hears the same. Otherwise the person cancelled it.
+        SetErrorDescription(lastShown.IsEmpty() ? CString(kCalibrationCancelledMessage)
+                                                : lastShown);
         return E_ABORT;
     }
     results = {static_cast<LONG>(app.m_nCalibrationRecordID)};
@@ -523,8 +550,8 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CCorvaneApp& app, CCo
         SetErrorDescription("The program has no main window to record in.");
         return E_ABORT;
     }
-    if (const auto refusal = frame->CheckRecordingHeader(
-            args[2].GetString(), args[0].GetString(), args[1].GetString(), CString()))
+    if (const auto refusal = frame->CheckRecordingHeader(args[2].GetString(), args[0].GetString(),
+                                                         args[1].GetString(), CString()))
     {
         doc.m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
         // An uncalibrated unit may be one nobody could reach: its port
@@ -537,11 +564,8 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CCorvaneApp& app, CCo
         SetErrorDescription(reason);
         return E_ABORT;
     }
-    if (RefuseToDropUnsaved(app))
-    {
-        doc.m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
-        return E_ABORT;
-    }
+    // The open inspection is emptied without a question: a client cannot
+    // answer one, and a calibration just run leaves the document modified.
     doc.DeleteContents();
     // A new inspection has no file: one opened before is neither saved over
     // nor named when this one is printed or mailed.
@@ -612,9 +636,9 @@ bool CCorvaneInterface::RefuseWhileRecording(const CCorvaneDoc& doc)
     return true;
 }
 
-// The inspection open in the window is never dropped unasked: the question
-// File > Open asks goes to the person at the machine, also while the window
-// is hidden. Cancel keeps the inspection, and the call says so.
+// OpenFile asks the question File > Open asks before the file replaces the
+// open inspection; it goes to the person at the machine, also while the
+// window is hidden. Cancel keeps the inspection, and the call says so.
 bool CCorvaneInterface::RefuseToDropUnsaved(CCorvaneApp& app)
 {
     bool mayDrop = false;
@@ -644,7 +668,9 @@ HRESULT CCorvaneInterface::OpenFile(const CString& path, CCorvaneApp& app, CCorv
 
 HRESULT CCorvaneInterface::OpenFromDatabase(LONG recordID, CCorvaneApp& app, CCorvaneDoc& doc)
 {
-    if (RefuseWhileRecording(doc) || RefuseToDropUnsaved(app))
+    // The record is loaded without the save question, as NewInspection
+    // starts afresh without one: only OpenFile asks, as the window's open.
+    if (RefuseWhileRecording(doc))
         return E_ABORT;
     if (!doc.OpenFromDatabaseRecord(recordID))
         return E_ABORT;

@@ -68,7 +68,11 @@ public:
     static constexpr const char* kRecordingRunsMessage =
         "A recording is running. It ends with Stop Recording (F7) at the machine; open the "
         "inspection after that.";
-    // Why a call that replaces the open inspection ended at its save question.
+    // Why RunCalibrationWizard fails when the person at the machine
+    // cancelled the wizard.
+    static constexpr const char* kCalibrationCancelledMessage =
+        "The calibration wizard was cancelled at the machine: the unit is not calibrated.";
+    // Why OpenFile ended at its save question.
     static constexpr const char* kUnsavedInspectionKeptMessage =
         "The inspection open in Corvane has unsaved changes and was kept: the question to save "
         "them was cancelled.";
@@ -100,6 +104,9 @@ private:
     using Results = std::vector<COleVariant>;
     using Args = std::vector<COleVariant>;
 
+    // The message refusing the texts among `args` that the code page
+    // cannot hold, naming their characters; empty when it holds them all.
+    static CString UnheldTextRefusal(const Args& args);
     HRESULT InvokeWindowMethod(DISPID id, const Args& args, Results& results, CCorvaneApp& app);
     HRESULT InvokeDocumentMethod(DISPID id, const Args& args, Results& results, CCorvaneApp& app,
                                  CCorvaneDoc* doc);
@@ -112,7 +119,7 @@ private:
     HRESULT OpenFromDatabase(LONG recordID, CCorvaneApp& app, CCorvaneDoc& doc);
     // True, with the reason given to the client, while a recording runs.
     bool RefuseWhileRecording(const CCorvaneDoc& doc);
-    // Asks the save question before an inspection replaces the open one;
+    // Asks the save question before a file replaces the open inspection;
     // true, with the reason given to the client, when it was cancelled.
     bool RefuseToDropUnsaved(CCorvaneApp& app);
     HRESULT SaveGraphImage(const Args& args, CMainFrame* frame);

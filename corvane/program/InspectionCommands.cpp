@@ -4,25 +4,25 @@
 
 #include "program/MainFrame.h"
 
-#include "document/CorvaneDoc.h"
-#include "document/DataFolderRule.h"
-#include "document/ICommentPane.h"
 #include "base/Exception.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "base/View.h"
+#include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
+#include "document/ICommentPane.h"
 #include "inspectionlist/ui/InspectionListGridDlg.h"
 #include "inspectionlist/ui/InspectionRecordQueryDlg.h"
 #include "instruments/ui/InstrumentDialogs.h"
-#include "resources/CommandIds.h"
 #include "program/CalibrationWizardApplicationHost.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneView.h"
-#include "program/rules/FileNameRule.h"
-#include "program/panes/InspectionSavedConfirmationDlg.h"
 #include "program/ProgramDatabase.h"
-#include "program/panes/SetInspectionStatusDlg.h"
 #include "program/UnitLinkQueries.h"
+#include "program/panes/InspectionSavedConfirmationDlg.h"
+#include "program/panes/SetInspectionStatusDlg.h"
+#include "program/rules/FileNameRule.h"
+#include "resources/CommandIds.h"
 
 #include <wx/filedlg.h>
 
@@ -208,10 +208,12 @@ void CMainFrame::OnStartRecording()
         return;
     }
     // Earlier inspections of this cylinder are shown before anything else;
-    // recording goes on whatever the inspector does there.
+    // recording goes on whatever the inspector does there. A window hidden
+    // for an automation client has nobody to look at them: the list would
+    // stand alone on the screen and hold the client's call until closed.
     CString serial = doc.m_strSerialNumber;
     serial.Trim();
-    if (m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen() &&
+    if (IsShown() && m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen() &&
         CInspectionList::CountInspectionsOfSerial(m_app.GetInspectionListContext().database,
                                                   serial) > 0)
         ShowPreviousInspections(serial);
@@ -467,14 +469,47 @@ bool CMainFrame::ConfirmReplacingOtherInspections(const CString& path)
 
 void CMainFrame::OnFileSave()
 {
-    // An inspection without a file of its own (new, or opened from the
-    // database) is saved as a new file, never into the current folder.
-    if (m_document.GetTitle() == CCorvaneDoc::kUntitledTitle || m_document.GetPathName().IsEmpty())
+    if (m_document.GetTitle() == CCorvaneDoc::kUntitledTitle)
     {
         OnFileSaveAs();
         return;
     }
+    if (m_document.GetPathName().IsEmpty())
+    {
+        SaveWithoutFile();
+        return;
+    }
     m_document.DoFileSave();
+}
+
+bool CMainFrame::SaveWithoutFile()
+{
+    // The file is the document's own save: no status question, no naming
+    // rule, no database row (an inspection read from the database writes
+    // none). The window proposes the title as the name, in the data folder,
+    // never in the current folder.
+    const CString dataFolder = m_document.GetDataFolder();
+    const CString refusal = DataFolderRule::Prepare(dataFolder, dataFolder, kSaveAction);
+    if (!refusal.IsEmpty())
+    {
+        AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+        return false;
+    }
+    CString name = m_document.GetTitle();
+    // What could name a folder is no part of a file name.
+    const int bad = name.FindOneOf(":/\\");
+    if (bad >= 0)
+        name = name.Left(bad);
+    if (name.IsEmpty())
+        name = "Untitled";
+    if (name.Right(4).CompareNoCase(".crv") != 0)
+        name += ".crv";
+    const CString defaultPath = dataFolder + name;
+    const CString path =
+        m_askSavePath ? m_askSavePath(defaultPath) : AskSavePath(this, defaultPath);
+    if (path.IsEmpty() || !ConfirmReplacingOtherInspections(path))
+        return false;
+    return m_document.DoSave(path, TRUE) != FALSE;
 }
 
 void CMainFrame::OnFileSaveAs()
@@ -610,6 +645,17 @@ void CMainFrame::OpenFromDatabase(bool search, bool hydroReport)
                                                    search, hydroReport);
     if (recordID <= 0 || !SaveModifiedDocument())
         return;
-    if (m_document.OpenFromDatabaseRecord(recordID))
+    bool fileFailed = false;
+    if (m_document.OpenFromDatabaseRecord(recordID, &fileFailed))
+    {
         RefreshDisplay();
+    }
+    else if (fileFailed)
+    {
+        // As after File > Open of a file that will not open: the inspection
+        // shown before was let go (its changes were offered for saving), and
+        // a new one takes its place.
+        m_document.OnNewDocument();
+        RefreshDisplay();
+    }
 }

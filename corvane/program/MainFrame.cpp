@@ -972,6 +972,9 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     }
     m_document.StopAcquisition();
     OfferBackupOnClose();
+    // The client hears of the close before the questions that may still
+    // keep the window open: it learns while it can still act.
+    m_app.FireClosing();
     // A held hydro intake lives only in this window: the cylinder entered
     // there would be lost without a word.
     if (event.CanVeto() && !ConfirmHydroIntakeEnds(kCloseEndsHydroIntakeQuestion))

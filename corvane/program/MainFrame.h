@@ -418,6 +418,9 @@ private:
     // the pane shows it, even when the save is cancelled after.
     bool AskStatusBeforeSaving();
     void OnFileSave();
+    // Save of an inspection that has no file but is no new one (one opened
+    // from the database): into a file chosen in the save window.
+    bool SaveWithoutFile();
     void OnFileSaveAs();
     void OnFileSaveToDatabase();
     // Save As and Save To Database: `asFile` chooses the store, and Save As

@@ -1,6 +1,19 @@
 #include "com/Variant.h"
 
+#include "base/AnsiCodePage.h"
+
+#include <algorithm>
 #include <cmath>
+
+COleVariant COleVariant::FromUtf8(std::string_view utf8)
+{
+    COleVariant result(CString::FromUtf8(utf8));
+    // Plain ASCII is held by every code page.
+    if (std::any_of(utf8.begin(), utf8.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+        result.m_unheld = AnsiCodePage::Unrepresentable(utf8);
+    return result;
+}
 
 COleVariant COleVariant::FromByte(BYTE value)
 {

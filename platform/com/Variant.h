@@ -9,6 +9,8 @@
 #include "base/String.h"
 #include "com/ComTypes.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class COleVariant
@@ -23,6 +25,11 @@ public:
     COleVariant(std::vector<LONG> values) : vt(VT_ARRAY | VT_I4), m_longs(std::move(values)) {}
     COleVariant(const COleDateTime& date) : vt(VT_DATE), m_double(date.m_dt) {}
 
+    // A string that arrives in UTF-8 (from D-Bus): held in the code page,
+    // with the characters the code page could not hold remembered, so that
+    // a server can refuse such a text instead of taking it with '?' in
+    // their place.
+    static COleVariant FromUtf8(std::string_view utf8);
     static COleVariant FromByte(BYTE value);
     static COleVariant FromDate(DATE value);
     static COleVariant FromDoubles(std::vector<double> values);
@@ -35,6 +42,10 @@ public:
     BYTE GetByte() const { return static_cast<BYTE>(GetLong()); }
     COleDateTime GetDate() const { return COleDateTime(GetDouble()); }
     const CString& GetString() const { return m_string; }
+    // The characters of a string made by FromUtf8 that its 8-bit text lost
+    // (written as '?' or a letter without its mark), each once; empty for
+    // every other value.
+    const std::u32string& GetUnheldCharacters() const { return m_unheld; }
     const std::vector<LONG>& GetLongs() const { return m_longs; }
     const std::vector<double>& GetDoubles() const { return m_doubles; }
 
@@ -51,6 +62,7 @@ private:
     LONG m_long = 0;
     double m_double = 0.0;
     CString m_string;
+    std::u32string m_unheld;
     std::vector<LONG> m_longs;
     std::vector<double> m_doubles;
 };

@@ -1,7 +1,7 @@
 #include "com/VariantCodec.h"
 
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace VariantCodec
@@ -85,7 +85,7 @@ bool FromGVariant(GVariant* value, VARTYPE type, COleVariant& result)
         result = COleVariant::FromDate(g_variant_get_double(value));
         return true;
     case VT_BSTR:
-        result = COleVariant(CString::FromUtf8(g_variant_get_string(value, nullptr)));
+        result = COleVariant::FromUtf8(g_variant_get_string(value, nullptr));
         return true;
     case VT_ARRAY | VT_I4:
     {

@@ -124,6 +124,11 @@ CString TypedTextGuard::RefusalMessage(const wxString& text)
     return refused.empty() ? CString() : MessageFor(refused);
 }
 
+CString TypedTextGuard::RefusalMessage(const std::u32string& characters)
+{
+    return characters.empty() ? CString() : MessageFor(characters);
+}
+
 bool TypedTextGuard::RefusesText(const wxString& text)
 {
     const CString message = RefusalMessage(text);

@@ -17,6 +17,7 @@
 #include "base/String.h"
 
 #include <memory>
+#include <string>
 
 class wxEventFilter;
 class wxString;
@@ -32,6 +33,9 @@ public:
     // The message naming the characters of `text` that the code page
     // cannot hold; empty when it holds them all.
     static CString RefusalMessage(const wxString& text);
+    // The same message for characters already found (a text that came in
+    // by another road than a field); empty when there are none.
+    static CString RefusalMessage(const std::u32string& characters);
     // Shows RefusalMessage and answers true when `text` holds characters
     // the code page cannot hold; false, showing nothing, otherwise.
     static bool RefusesText(const wxString& text);

@@ -162,9 +162,10 @@ TEST_F(StartedAppServicesTest, PrintLoggingTogglesIsStoredAndWritesTheLog)
     EXPECT_EQ(Boxes().Count(), 0u);
 }
 
-// The log is only ever appended to, in UTF-8 like every other text the
-// program writes: what an earlier version wrote stays byte for byte. A
-// label's report reaches it only while print logging is on.
+// The log is only ever appended to, with the program's texts as it holds
+// them (Windows-1252), as the log was always written: what an earlier
+// version wrote stays byte for byte. A label's report reaches it only while
+// print logging is on.
 TEST_F(StartedAppServicesTest, PrintLogIsOnlyAppendedToAndOnlyWhileLoggingIsOn)
 {
     const fs::path log = AppFile(CCorvaneApp::kPrintLogName);
@@ -182,9 +183,9 @@ TEST_F(StartedAppServicesTest, PrintLogIsOnlyAppendedToAndOnlyWhileLoggingIsOn)
     App().LogPrint("Label printed for SN-\xD6-13.");
     const std::string written = ReadAll(log);
     EXPECT_EQ(written.rfind(older, 0), 0u) << written;
-    EXPECT_NE(written.find(": Label printed for SN-\xC3\x84-12.\n"), std::string::npos) << written;
-    EXPECT_NE(written.find(": Label printed for SN-\xC3\x96-13.\n"), std::string::npos) << written;
-    EXPECT_TRUE(IsValidUtf8(written.substr(older.size()))) << written;
+    EXPECT_NE(written.find(": Label printed for SN-\xC4-12.\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(": Label printed for SN-\xD6-13.\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("\xC3"), std::string::npos) << written;
 }
 
 // ---- Pressure

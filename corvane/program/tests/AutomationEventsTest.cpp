@@ -3,9 +3,9 @@
 // a recording started through it against the simulated unit, and the end of
 // a hidden program when its client goes.
 
-#include "ui/testing/DialogTestSupport.h"
-#include "program/tests/ProgramFixture.h"
 #include "instruments/ui/testing/WizardTestSupport.h"
+#include "program/tests/ProgramFixture.h"
+#include "ui/testing/DialogTestSupport.h"
 
 #include "com/OleDispatchDriver.h"
 #include "instruments/CorvaneLink.h"
@@ -14,6 +14,7 @@
 #include "program/CorvaneInterface.h"
 #include "resources/CommandIds.h"
 #include "simulators/CorvaneSimulator.h"
+#include "ui/TypedTextGuard.h"
 #include "ui/WxText.h"
 #include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
@@ -28,6 +29,7 @@
 #include <wx/combobox.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -43,6 +45,7 @@ struct FiredEvent
     DISPID id;
     std::vector<COleVariant> args;
     int statusWhenFired;
+    std::size_t boxesWhenFired;
 };
 
 class AutomationEventsTest : public ProgramTest
@@ -62,7 +65,7 @@ protected:
         m_pObject = std::make_unique<CCorvaneInterface>();
         m_pObject->SetEventSink(
             [this](DISPID id, const std::vector<COleVariant>& args) {
-                m_events.push_back({id, args, Doc().m_nAutomationStatus});
+                m_events.push_back({id, args, Doc().m_nAutomationStatus, Boxes().Count()});
             });
     }
     void TearDown() override
@@ -136,63 +139,154 @@ TEST_F(AutomationEventsTest, SavedEventFollowsOnlyASaveThatHappened)
     EXPECT_EQ(m_events[1].args[2].GetString(), DataDirectory() + "failed.crv");
 }
 
-// Close with an unsaved inspection while the window is hidden: the save
-// question is still asked, and Cancel keeps the program and the inspection.
-TEST_F(AutomationEventsTest, CloseOfAHiddenWindowAsksBeforeDroppingAnUnsavedInspection)
+// Close with an unsaved inspection while the window is hidden: the client
+// hears of the close first, then the save question is still asked, and
+// Cancel keeps the program and the inspection.
+TEST_F(AutomationEventsTest, CloseOfAHiddenWindowTellsTheClientThenAsksAboutAnUnsavedInspection)
 {
     FillHeader();
     Doc().SetModifiedFlag(TRUE);
     ASSERT_EQ(Call(C::idHide), S_OK);
+    Boxes().Clear();
     Boxes().Script({IDCANCEL});
     ASSERT_EQ(Call(C::idClose), S_OK);
     PumpEvents(300);
     ASSERT_NE(GetCorvaneApp()->GetMainFrame(), nullptr);
+    ASSERT_EQ(Boxes().Count(), 1u);
     EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().GetString();
     EXPECT_TRUE(Doc().IsModified());
-    EXPECT_EQ(Find(C::idClosing), nullptr);
+    const FiredEvent* closing = Find(C::idClosing);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->boxesWhenFired, 0u);
 }
 
-// The object's calls that replace the open inspection ask first, as the
-// window's Open does, also while the window is hidden: Cancel keeps the
-// unsaved inspection and the call says why; No lets it go.
-TEST_F(AutomationEventsTest, CallsThatReplaceAnUnsavedInspectionAskFirst)
+// OpenFile asks the window's save question before it replaces an unsaved
+// inspection, as File > Open does, also while the window is hidden: Cancel
+// keeps the inspection and the call says why. OpenFromDatabase and
+// NewInspection ask nothing, a question a client cannot answer: the usual
+// road, a calibration (which leaves the document modified) and then
+// NewInspection, records at once. A hidden window shows no list of the
+// cylinder's earlier inspections either.
+TEST_F(AutomationEventsTest, OnlyOpenFileAsksBeforeAnUnsavedInspectionIsReplaced)
 {
-    // A unit calibrated as the wizard leaves it: NewInspection gets as far
-    // as the question.
+    ASSERT_EQ(Call(C::idSetComPort, {kUnitPort}), S_OK);
+    // A unit calibrated as the wizard leaves it.
     dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink()).SetAcquisitionEnabled(true);
     FillHeader();
     Frame().m_askInspectionStatus = [] { return CCorvaneDoc::kResultFailed; };
     const CString stored = DataDirectory() + "stored.crv";
     ASSERT_TRUE(SaveAs(stored));
+    const LONG record = Doc().m_nInspectionRecordID;
+    ASSERT_GT(record, 0);
     ASSERT_EQ(Call(C::idHide), S_OK);
-    const COleVariant day = COleVariant::FromDate(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt);
-    for (const auto& [id, args] : std::vector<std::pair<DISPID, std::vector<COleVariant>>>{
-             {C::idOpenFile, {COleVariant(stored)}},
-             {C::idOpenFromDatabase, {COleVariant(LONG{1})}},
-             {C::idNewInspection,
-              {CString("SN-9"), CString("LUXFER"), CString("ACME"), CString("Pat"), day, day, day,
-               0}}})
+    const auto typeUnsaved = [this]
     {
-        SCOPED_TRACE(id);
         Doc().m_strSerialNumber = "TYPED-1";
         ShowInPane();
         Doc().SetModifiedFlag(TRUE);
         Boxes().Clear();
-        Boxes().Script({IDCANCEL});
-        EXPECT_EQ(Call(id, args), E_ABORT);
-        ASSERT_EQ(Boxes().Count(), 1u);
-        EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().GetString();
-        EXPECT_EQ(m_pObject->TakeErrorDescription(), CString(C::kUnsavedInspectionKeptMessage));
-        EXPECT_EQ(Doc().m_strSerialNumber, CString("TYPED-1"));
-        EXPECT_TRUE(Doc().IsModified());
-    }
-    // No: the stored inspection replaces the unsaved one.
-    Boxes().Script({IDNO});
-    EXPECT_EQ(Call(C::idOpenFile, {COleVariant(stored)}), S_OK);
+        Boxes().ClearScript();
+    };
+
+    typeUnsaved();
+    Boxes().Script({IDCANCEL});
+    EXPECT_EQ(Call(C::idOpenFile, {COleVariant(stored)}), E_ABORT);
+    ASSERT_EQ(Boxes().Count(), 1u);
+    EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().GetString();
+    EXPECT_EQ(m_pObject->TakeErrorDescription(), CString(C::kUnsavedInspectionKeptMessage));
+    EXPECT_EQ(Doc().m_strSerialNumber, CString("TYPED-1"));
+    EXPECT_TRUE(Doc().IsModified());
+
+    typeUnsaved();
+    EXPECT_EQ(Call(C::idOpenFromDatabase, {COleVariant(record)}), S_OK)
+        << m_pObject->TakeErrorDescription().GetString();
+    EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().GetString();
     EXPECT_EQ(Doc().m_strSerialNumber, CString("12345"));
     EXPECT_FALSE(Doc().IsModified());
     ASSERT_EQ(Call(C::idGetStatus), S_OK);
     EXPECT_EQ(m_results[0].GetByte(), 4);
+
+    typeUnsaved();
+    const COleVariant day = COleVariant::FromDate(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt);
+    EXPECT_EQ(Call(C::idNewInspection, {CString("12345"), CString("LUXFER"), CString("ACME"),
+                                        CString("Pat"), day, day, day, 0}),
+              S_OK)
+        << m_pObject->TakeErrorDescription().GetString();
+    EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().GetString();
+    EXPECT_TRUE(Doc().IsAcquiring());
+    EXPECT_EQ(Doc().m_strManufacturer, CString("LUXFER"));
+    EXPECT_TRUE(m_previousInspectionsShown.empty());
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), 1);
+}
+
+// A text the program's code page cannot hold would be stored, listed and
+// printed with '?' for it (or a letter without its mark): every call that
+// takes one is refused before anything changes, with the message the window
+// gives for such characters, naming them.
+TEST_F(AutomationEventsTest, TextsTheCodePageCannotHoldAreRefusedBeforeAnythingChanges)
+{
+    ASSERT_EQ(Call(C::idSetComPort, {kUnitPort}), S_OK);
+    dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink()).SetAcquisitionEnabled(true);
+    FillHeader();
+    Doc().SetModifiedFlag(FALSE);
+    Doc().m_nAutomationStatus = CCorvaneDoc::kAutomationNoResult;
+    const COleVariant day = COleVariant::FromDate(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt);
+    const auto text = [](const char* utf8) { return COleVariant::FromUtf8(utf8); };
+    const std::string folder = DataDirectory().ToUtf8();
+    const COleVariant tokyo = text("\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x82\xAC\xE3\x82\xB9\xE5\x95"
+                                   "\x86\xE4\xBC\x9A");
+    struct Case
+    {
+        DISPID id;
+        std::vector<COleVariant> args;
+        std::u32string refused;
+    };
+    const Case cases[] = {
+        {C::idNewInspection,
+         {CString("SN-9"), CString("LUXFER"), tokyo, CString("Pat"), day, day, day, 0},
+         U"\u6771\u4EAC\u30AC\u30B9\u5546\u4F1A"},
+        {C::idNewInspection,
+         {CString("SN-9"), CString("LUXFER"), text("Gda\xC5\x84sk Gas"), CString("Pat"), day, day,
+          day, 0},
+         U"\u0144"},
+        {C::idNewInspection,
+         {text("SN-\xE2\x85\xA0"), CString("LUXFER"), CString("ACME"), text("\xC5\x81ukasz"), day,
+          day, day, 0},
+         U"\u2160\u0141"},
+        {C::idRunCalibrationWizard, {text("\xC5\x81ukasz"), 10002}, U"\u0141"},
+        {C::idOpenFile, {text((folder + "\xE6\x9D\xB1\xE4\xBA\xAC.crv").c_str())}, U"\u6771\u4EAC"},
+        {C::idSaveGraphImage,
+         {text((folder + "\xE6\x9D\xB1\xE4\xBA\xAC.png").c_str()), 200, 100, CString("PNG"), false},
+         U"\u6771\u4EAC"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Boxes().Clear();
+        // No wizard may open for a refused call; one that did is cancelled.
+        ModalScript guard(5000);
+        guard.Step(
+            "a wizard opened", [] { return wizardtest::Sheet() != nullptr; },
+            [] { wizardtest::Sheet()->PressCancel(); });
+        guard.Start();
+        EXPECT_EQ(Call(c.id, c.args), E_ABORT);
+        EXPECT_FALSE(guard.Finished());
+        const CString reason = m_pObject->TakeErrorDescription();
+        EXPECT_EQ(reason, TypedTextGuard::RefusalMessage(c.refused)) << reason.GetString();
+        CString first;
+        first.Format("U+%04X", static_cast<unsigned>(c.refused[0]));
+        EXPECT_NE(reason.Find(first), -1) << reason.GetString();
+        EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().GetString();
+        EXPECT_EQ(Doc().m_strCustomerName, CString("ACME"));
+        EXPECT_EQ(Doc().m_strSerialNumber, CString("12345"));
+        EXPECT_EQ(Doc().m_strInspectorName, CString("Pat"));
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_FALSE(Doc().IsAcquiring());
+        EXPECT_FALSE(std::filesystem::exists(folder + "??.png"));
+    }
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), CCorvaneDoc::kAutomationIdle);
 }
 
 TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
@@ -463,7 +557,8 @@ TEST_F(AutomationEventsTest, KilledUnitStopsARecordingAndFiresConnectionLost)
 
 // The wizard run through the object opens with the inspector and the probe
 // type the call gives: they are the document's before the wizard runs. A
-// wizard cancelled leaves the unit not calibrated, and the call aborts.
+// wizard cancelled leaves the unit not calibrated, and the call aborts
+// saying so.
 TEST_F(AutomationEventsTest, RunCalibrationWizardOpensWithTheGivenInspectorAndProbe)
 {
     App().m_bAutomationStarted = true;
@@ -486,6 +581,8 @@ TEST_F(AutomationEventsTest, RunCalibrationWizardOpensWithTheGivenInspectorAndPr
     EXPECT_EQ(Call(C::idRunCalibrationWizard, {CString("Dana Whitaker"), 10003}), E_ABORT);
     App().m_bAutomationStarted = false;
     EXPECT_TRUE(script.Finished()) << script.FailedStep();
+    // The client hears why, as for every other refused call.
+    EXPECT_EQ(m_pObject->TakeErrorDescription(), CString(C::kCalibrationCancelledMessage));
     EXPECT_EQ(Doc().m_strInspectorName, "Dana Whitaker");
     EXPECT_EQ(Doc().m_nProbeID, 10003);
     EXPECT_EQ(inspector, "Dana Whitaker");

@@ -416,9 +416,9 @@ TEST_F(BackupCommandsTest, CancelledOrDamagedRestoresLeaveEverythingAsItWas)
 
 // The program ends after a restore, so the restore first asks about what
 // would be lost: a held hydro intake, then unsaved changes. A save turned
-// down in a window of its own (here its status) gives the restore up, and
-// the user is told so; the archive is never asked for.
-TEST_F(BackupCommandsTest, ARestoreGivenUpBeforeItStartsSaysSoAndChangesNothing)
+// down in a window of its own (here its status) gives the restore up there
+// and then, with nothing more said; the archive is never asked for.
+TEST_F(BackupCommandsTest, ARestoreGivenUpBeforeItStartsChangesNothing)
 {
     Start();
     // An inspection with changes to save, in a new data folder.
@@ -438,8 +438,7 @@ TEST_F(BackupCommandsTest, ARestoreGivenUpBeforeItStartsSaysSoAndChangesNothing)
     ASSERT_TRUE(Frame().RunCommand(ID_RESTORE_ALL_DATA));
     const std::vector<CString> saveTurnedDown = {CCorvaneApp::kRestoreQuestion,
                                                  CString("Save changes to ") +
-                                                     CCorvaneDoc::kUntitledTitle + "?",
-                                                 CCorvaneApp::kRestoreNotDoneMessage};
+                                                     CCorvaneDoc::kUntitledTitle + "?"};
     EXPECT_EQ(Boxes().Texts(), saveTurnedDown);
     EXPECT_FALSE(archiveAsked);
     ASSERT_NE(App().GetMainFrame(), nullptr);

@@ -1,23 +1,23 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "ui/testing/DialogTestSupport.h"
-#include "ui/testing/ModalScript.h"
-#include "instruments/ui/testing/WizardTestSupport.h"
-#include "document/ICommentPane.h"
 #include "base/File.h"
 #include "base/String.h"
 #include "database/core/CalibrationRecords.h"
+#include "document/ICommentPane.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/CalWizCalFreqOffsetPage.h"
 #include "instruments/ui/CalWizCalPrep.h"
 #include "instruments/ui/CalWizPropertySheet.h"
 #include "instruments/ui/InstrumentInfoView.h"
+#include "instruments/ui/testing/WizardTestSupport.h"
+#include "program/ProgramDatabase.h"
 #include "program/panes/InspectionInfoView.h"
 #include "program/panes/InspectionSavedConfirmationDlg.h"
-#include "program/ProgramDatabase.h"
-#include "ui/testing/WxTestSupport.h"
 #include "resources/CommandIds.h"
 #include "simulators/CorvaneSimulator.h"
+#include "ui/testing/DialogTestSupport.h"
+#include "ui/testing/ModalScript.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
@@ -404,6 +404,40 @@ TEST_F(CalibrationAndRecordingTest, RecordsAnalysesFailsSavesAndReopensAnInspect
     EXPECT_TRUE(reopened.m_samples == recorded.m_samples);
     // A file's inspection is never recorded over.
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_FAIL));
+}
+
+// Another station's inspection opened between the calibration and the next
+// recording brings that station's probe, standard and calibrator into the
+// document: the next recording names this unit's own calibration.
+TEST_F(CalibrationAndRecordingTest, ARecordingAfterAnotherStationsInspectionCarriesThisCalibration)
+{
+    CalibrateWithF4();
+    ASSERT_TRUE(Link().IsAcquisitionEnabled());
+    const int calibration = App().m_nCalibrationRecordID;
+    ASSERT_GT(calibration, 0);
+    // Station B's inspection, as its file holds it.
+    FillHeader();
+    Doc().m_strSerialNumber = "SB-19";
+    Doc().m_strProbeSerialNumber = "P-22B";
+    Doc().m_strCalStdSerialNumber = "STD-7B";
+    Doc().m_strCalibratedBy = "Bea Other";
+    ShowInPane();
+    PassAnyway();
+    const CString stationB = DataDirectory() + "station-b.crv";
+    ASSERT_TRUE(SaveAs(stationB));
+    Frame().RunCommand(ID_FILE_NEW);
+    ASSERT_TRUE(App().OpenDocumentFile(stationB));
+    ASSERT_EQ(Doc().m_strProbeSerialNumber, "P-22B");
+    Boxes().Clear();
+
+    Frame().RunCommand(ID_FILE_NEW);
+    RecordCylinder();
+    EXPECT_EQ(Doc().m_strProbeSerialNumber, "P-1234");
+    EXPECT_EQ(Doc().m_strCalStdSerialNumber, "CS-99");
+    EXPECT_EQ(Doc().m_strCalibratedBy, "Jane Doe");
+    EXPECT_EQ(Doc().m_nCalibrationRecordID, calibration);
+    for (const CString& text : Boxes().Texts())
+        ADD_FAILURE() << "message: " << text.GetString();
 }
 
 // Two bursts of noise on the line while the cylinder is recorded: Stop

@@ -631,15 +631,39 @@ TEST_F(MainFrameTest, NewSavesAnUnsavedRecordingWhenAskedTo)
     EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
 }
 
-TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
+// Ctrl+S of an inspection opened from the database, which has no file: the
+// document's own save into a file chosen in the save window, proposed under
+// its title. No status question, no file-naming rule, no database row.
+TEST_F(MainFrameTest, SaveOfAnInspectionFromTheDatabaseWritesAFileUnderItsTitle)
 {
-    // As one opened from the database is: named "Database", no path.
     FillHeader();
-    PassAnyway();
-    Doc().SetTitle("Database");
+    int statusAsked = 0;
+    Frame().m_askInspectionStatus = [&statusAsked]
+    {
+        ++statusAsked;
+        return CCorvaneDoc::kResultNotDetermined;
+    };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    ASSERT_EQ(statusAsked, 1);
+    const int record = Doc().m_nInspectionRecordID;
+    ASSERT_GT(record, 0);
+    Frame().RunCommand(ID_FILE_NEW);
+    Frame().m_askInspectionRecord = [record] { return record; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    ASSERT_EQ(Doc().GetTitle(), CCorvaneDoc::kDatabaseTitle);
+    Doc().SetModifiedFlag(TRUE);
+
     Frame().RunCommand(ID_FILE_SAVE);
+    EXPECT_EQ(statusAsked, 1);
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
-    EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008.crv");
+    const CString path = DataDirectory() + "Database.crv";
+    EXPECT_EQ(m_savePathsOffered[0], path);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(path)));
+    EXPECT_EQ(Doc().GetPathName(), path);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+    EXPECT_EQ(Doc().m_nInspectionRecordID, record);
+    EXPECT_EQ(App().GetProgramDatabase().ListInspections(10).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists("Database"));
 }
 
@@ -873,11 +897,11 @@ TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
     EXPECT_NE(Doc().m_strComments.Find("stored whole"), -1);
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
 
-    // It has no file of its own: Ctrl+S offers the name rule's file, and
-    // writes nothing into the working folder.
+    // It has no file of its own: Ctrl+S saves it to a file named after its
+    // title in the data folder, and writes nothing into the working folder.
     Frame().RunCommand(ID_FILE_SAVE);
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
-    EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv");
+    EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "Database.crv");
     EXPECT_FALSE(std::filesystem::exists("Database"));
 }
 
@@ -1538,6 +1562,16 @@ TEST_F(StartUpTest, AFileOnTheCommandLineThatWillNotOpenEndsTheStart)
     }
 }
 
+// Started for a client on a socket it cannot listen on, the program ends
+// its start, and its main window goes with it: none is left to be deleted
+// after the application object is gone.
+TEST_F(StartUpTest, AnAutomationServerThatCannotListenEndsTheStartWithItsWindow)
+{
+    const std::size_t windowsBefore = wxTopLevelWindows.GetCount();
+    EXPECT_TRUE(StartEndsAtOnce({"/Automation", "-AutomationSocket=/nonexistent/dir/sock"}));
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
+}
+
 // "/pt <file> <printer>" prints the file there without a window and ends
 // the program; "/p" prints on the printer the settings hold.
 TEST_F(StartUpTest, ThePrintSwitchesPrintTheFileAndEndTheProgram)
@@ -1864,5 +1898,43 @@ TEST_F(MainFrameTest, AFileThatWillNotOpenLeavesANewInspection)
     EXPECT_FALSE(Doc().IsModified());
     // The file saved before is as it was.
     ASSERT_TRUE(App().OpenDocumentFile(saved));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+}
+
+// The same when Open From Database picks an inspection whose row names a file
+// that will not open: the inspection shown before does not stay under the
+// message, as if the chosen one had opened.
+TEST_F(MainFrameTest, AStoredInspectionWhoseFileWillNotOpenLeavesANewInspection)
+{
+    FillHeader();
+    PassAnyway();
+    const CString stored = DataDirectory() + "stored.crv";
+    ASSERT_TRUE(SaveAs(stored));
+    const int record = Doc().m_nInspectionRecordID;
+    ASSERT_GT(record, 0);
+    ASSERT_EQ(Doc().GetPathName(), stored);
+    {
+        std::ofstream file(CFile::ToSystemPath(stored), std::ios::binary | std::ios::trunc);
+        file << std::string("\x20\0\0\0\x05"
+                            "ACME",
+                            9);
+    }
+    Frame().m_askInspectionRecord = [record] { return record; };
+    Boxes().Clear();
+    Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE);
+    EXPECT_EQ(Boxes().Count(), 1u) << Boxes().Last().ToUtf8();
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+    EXPECT_EQ(Doc().m_nInspectionRecordID, 0);
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+    EXPECT_TRUE(Doc().GetPathName().IsEmpty());
+    EXPECT_FALSE(Doc().m_bLoaded);
+    EXPECT_FALSE(Doc().IsModified());
+
+    // A row that is not there at all changes nothing: nothing was opened.
+    FillHeader();
+    Doc().SetModifiedFlag(FALSE);
+    Frame().m_askInspectionRecord = [] { return 99999; };
+    Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE);
+    EXPECT_EQ(Boxes().Count(), 2u);
     EXPECT_EQ(Doc().m_strSerialNumber, "12345");
 }

@@ -166,6 +166,33 @@ TEST(ComVariant, AVariantResultTravelsWithItsOwnType)
     EXPECT_EQ(CDispatchInterface::TypeOfSignature("v"), VT_VARIANT);
 }
 
+// A string from the bus is held in the code page; what that lost is told,
+// so that a server can refuse it rather than take '?' for it.
+TEST(ComVariant, AStringFromTheBusTellsWhatTheCodePageCouldNotHold)
+{
+    struct Case
+    {
+        const char* utf8;
+        const char* held;
+        std::u32string unheld;
+    };
+    const Case cases[] = {
+        {"Harbour Dive", "Harbour Dive", U""},
+        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80", U""},
+        {"Gda\xC5\x84sk Gas", "Gdansk Gas", U"\u0144"},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x9D\xB1", "???", U"\u6771\u4EAC"},
+    };
+    for (const Case& c : cases)
+    {
+        GVariant* wire = g_variant_ref_sink(g_variant_new_string(c.utf8));
+        COleVariant value;
+        EXPECT_TRUE(VariantCodec::FromGVariant(wire, VT_BSTR, value));
+        g_variant_unref(wire);
+        EXPECT_EQ(value.GetString(), CString(c.held)) << c.utf8;
+        EXPECT_EQ(value.GetUnheldCharacters(), c.unheld) << c.utf8;
+    }
+}
+
 TEST(ComHost, CallsCarryEveryValueTypeBothWays)
 {
     HostThread server;
@@ -287,12 +314,8 @@ TEST(ComHost, IntrospectionNamesEveryArgumentAndDispatchId)
 TEST(ComInterface, DescriptionEscapesMarkupInNamesAndReadsThemBack)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a&b", "a&amp;b"},
-        {"a<b", "a&lt;b"},
-        {"a>b", "a&gt;b"},
-        {"a\"b", "a&quot;b"},
-        {"a'b", "a&#39;b"},
-        {"ab", "ab"},
+        {"a&b", "a&amp;b"},   {"a<b", "a&lt;b"},  {"a>b", "a&gt;b"},
+        {"a\"b", "a&quot;b"}, {"a'b", "a&#39;b"}, {"ab", "ab"},
     };
     for (const auto& [name, escaped] : cases)
     {
