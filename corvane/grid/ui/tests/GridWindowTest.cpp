@@ -141,7 +141,8 @@ protected:
     }
     void TearDown() override
     {
-        frame->Destroy();
+        if (frame)
+            frame->Destroy();
         FlushWxEvents();
     }
     wxWindow* Area() { return window->GetArea(); }
@@ -633,19 +634,42 @@ TEST_F(GridWindowTest, ScrollBarThumbMovesTheViewAndShowsAHint)
     EXPECT_FALSE(window->GetHint()->IsShown());
 }
 
+// The cells have tool tips when the grid's windows are made with the
+// option set (turned on later, it changes nothing).
 TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
 {
     CGridToolTip* tip = window->GetCellToolTip();
     wxPoint cell = Centre(3, 7);
-    // Off by default.
+    // Off by default, and the option set now is too late.
     Mouse(Area(), wxEVT_MOTION, cell.x, cell.y);
     EXPECT_FALSE(WaitUntil([&] { return tip->IsShown(); }, 600));
-
     grid.EnableToolTips(1);
+    Mouse(Area(), wxEVT_MOTION, cell.x + 1, cell.y);
+    EXPECT_FALSE(WaitUntil([&] { return tip->IsShown(); }, 600));
+
+    // A grid made with its tool tips on, in the place of the first.
+    ShowcaseGrid tipped;
+    tipped.EnableToolTips(1);
+    auto* tippedFrame = new wxFrame(nullptr, wxID_ANY, "Grid", wxDefaultPosition, wxSize(640, 420));
+    CGridWindow* tippedWindow =
+        CreateGrid(tipped, tippedFrame, 1000, wxPoint(0, 0), tippedFrame->GetClientSize());
+    ShowAndSettle(tippedFrame);
+    frame->Destroy();
+    FlushWxEvents();
+    frame = tippedFrame;
+    window = tippedWindow;
+    tip = window->GetCellToolTip();
+    const auto centre = [&](int column, long row)
+    {
+        CRect rect;
+        tipped.GetCellRect(column, row, &rect);
+        return wxPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    cell = centre(3, 7);
     auto start = std::chrono::steady_clock::now();
     Mouse(Area(), wxEVT_MOTION, cell.x + 1, cell.y);
     EXPECT_FALSE(tip->IsShown());
-    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(CGridToolTip::kInitialDelayMs));
     EXPECT_EQ(tip->GetText(), "Col:3 Row:7");
@@ -653,10 +677,10 @@ TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
     // back with that cell's text.
     Mouse(Area(), wxEVT_MOTION, cell.x + 3, cell.y);
     EXPECT_TRUE(tip->IsShown());
-    wxPoint other = Centre(1, 2);
+    wxPoint other = centre(1, 2);
     Mouse(Area(), wxEVT_MOTION, other.x, other.y);
     EXPECT_FALSE(tip->IsShown());
-    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
     EXPECT_EQ(tip->GetText(), "Col:1 Row:2");
     // The corner and the headings name their cells; leaving ends it.
     struct
@@ -666,17 +690,21 @@ TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
         const char* text;
     } places[] = {
         {window->GetCorner(), wxPoint(5, 5), "Col:-1 Row:-1"},
-        {window->GetTopHeading(), wxPoint(Centre(2, 0).x, 5), "Col:2 Row:-1"},
-        {window->GetSideHeading(), wxPoint(5, Centre(0, 4).y), "Col:-1 Row:4"},
+        {window->GetTopHeading(), wxPoint(centre(2, 0).x, 5), "Col:2 Row:-1"},
+        {window->GetSideHeading(), wxPoint(5, centre(0, 4).y), "Col:-1 Row:4"},
     };
     for (const auto& place : places)
     {
         Mouse(place.pane, wxEVT_MOTION, place.at.x, place.at.y);
-        ASSERT_TRUE(WaitUntil([&] { return tip->IsShown() && tip->GetText() == place.text; }))
+        EXPECT_TRUE(WaitUntil([&] { return tip->IsShown() && tip->GetText() == place.text; }))
             << place.text;
     }
     Mouse(window->GetSideHeading(), wxEVT_LEAVE_WINDOW, 5, 5);
     EXPECT_FALSE(tip->IsShown());
+    // The window goes before its grid.
+    frame->Destroy();
+    FlushWxEvents();
+    frame = nullptr;
 }
 
 namespace
