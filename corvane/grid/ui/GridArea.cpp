@@ -473,8 +473,10 @@ void CGridArea::OnCharHook(wxKeyEvent& event)
 
 void CGridArea::OnKeyDown(wxKeyEvent& event)
 {
-    // Skipped, the key comes back as a character.
-    if (PressKey(event))
+    // A key with Alt held is the window's (a button's mnemonic, a menu's
+    // accelerator), not the cells'; any other key, skipped, comes back as a
+    // character.
+    if (event.AltDown() || PressKey(event))
         event.Skip();
 }
 
@@ -497,13 +499,19 @@ void CGridArea::OnKeyUp(wxKeyEvent& event)
 {
     int flags =
         (event.ShiftDown() ? GRID_MK_SHIFT : 0) | (event.ControlDown() ? GRID_MK_CONTROL : 0);
-    if (int key = VirtualKey(event))
+    int key = event.AltDown() ? 0 : VirtualKey(event);
+    if (key)
         Grid().AreaKeyUp(key, flags);
     event.Skip();
 }
 
 void CGridArea::OnChar(wxKeyEvent& event)
 {
+    if (event.AltDown())
+    {
+        event.Skip();
+        return;
+    }
     int ch = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey())
                                                : event.GetKeyCode();
     // Nothing is skipped: a skipped Tab would take the focus to the next

@@ -307,6 +307,21 @@ TEST_F(GridWindowTest, EveryKeyReachesTheGridByItsVirtualKey)
     tab.SetEventObject(Area());
     Area()->GetEventHandler()->ProcessEvent(tab);
     EXPECT_FALSE(tab.GetSkipped());
+
+    // A key with Alt held is the dialog's (a mnemonic): the cells leave it.
+    grid.keysDown.clear();
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR, wxEVT_KEY_UP})
+    {
+        wxKeyEvent alt(type);
+        alt.m_keyCode = 'O';
+        alt.m_uniChar = type == wxEVT_CHAR ? 'o' : 'O';
+        alt.m_altDown = true;
+        alt.SetEventObject(Area());
+        Area()->GetEventHandler()->ProcessEvent(alt);
+        EXPECT_TRUE(alt.GetSkipped());
+    }
+    EXPECT_TRUE(grid.keysDown.empty());
+    EXPECT_FALSE(grid.IsEditing());
 }
 
 TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
