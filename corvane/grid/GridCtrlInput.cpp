@@ -1117,10 +1117,11 @@ void CGridCtrl::VScrollCommand(int command, long position)
         m_vThumbRow = -1;
         break;
     case 5: // thumb dragged
-        // The hint names the row the thumb stands for; a scaled bar's
-        // positions count the rows after the locked ones.
+        // The hint names the row the thumb stands for; the positions of a
+        // scaled bar and of the three-position bar count the rows after
+        // the locked ones (a bar of rows starts at the locked rows).
         m_vThumbRow = static_cast<long>(position * state.rowsPerPosition) +
-                      (state.rowsPerPosition != 1.0 ? s.m_lockRows : 0);
+                      (state.rowsPerPosition != 1.0 || s.m_vScrollMode == 2 ? s.m_lockRows : 0);
         if (s.m_vScrollMode == 1)
             SetTopRow(static_cast<long>(position * state.rowsPerPosition));
         break;

@@ -248,7 +248,9 @@ void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints, CDC* screen)
 namespace
 {
 // The pixels between two first-shown columns (rows), signed: positive when
-// the view moved on. Stops counting once past `limit`.
+// the view moved on. Stops counting once past `limit`. The sizes come from
+// the grid's checked getters: a row or column the grid no longer holds (the
+// picture was painted before the count shrank) is 0 pixels.
 template <class SizeOf> long PixelsBetween(long from, long to, long limit, SizeOf sizeOf)
 {
     long sum = 0;
@@ -280,7 +282,7 @@ void CGridCtrl::UpdateAreaAfterScroll(int oldColumn, long oldRow)
             dy = (oldTop - s.m_topRow) * static_cast<long>(s.m_defRowHeight);
         else
             dy = -PixelsBetween(oldTop, s.m_topRow, height,
-                                [&](long r) { return static_cast<long>(s.RowHeight(r)); });
+                                [&](long r) { return static_cast<long>(GetRowHeight(r)); });
         dx = -PixelsBetween(oldLeft, s.m_leftCol, width,
                             [&](long c)
                             { return static_cast<long>(GetColWidth(static_cast<int>(c))); });
@@ -422,13 +424,14 @@ void CGridCtrl::UpdateSideHeadingAfterScroll(long oldRow)
     CGridSheet& s = *m_sheet;
     const long oldTop = m_paintedSideTop;
     const int height = s.m_areaHeight;
-    long dy = 0;
-    if (s.m_uniformRowHeight)
+    // A heading not painted yet has no pixels to move: it is drawn whole.
+    long dy = height;
+    if (oldTop >= 0 && s.m_uniformRowHeight)
         dy = (oldTop - s.m_topRow) * static_cast<long>(s.m_defRowHeight);
-    else
+    else if (oldTop >= 0)
         dy = -PixelsBetween(oldTop, s.m_topRow, height,
-                            [&](long r) { return static_cast<long>(s.RowHeight(r)); });
-    if (oldTop >= 0 && std::abs(dy) < height - s.m_lockRowHeight)
+                            [&](long r) { return static_cast<long>(GetRowHeight(r)); });
+    if (std::abs(dy) < height - s.m_lockRowHeight)
     {
         CGridDrawHints hints;
         const int moved = s.m_lockRowHeight;

@@ -2,6 +2,7 @@
 
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
+#include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
 #include "gdi/SysColors.h"
@@ -10,6 +11,7 @@
 #include "grid/GridSystemMetrics.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 CGridDropListType::CGridDropListType() = default;
 
@@ -42,6 +44,14 @@ CRect CGridDropListType::ListRect(const RECT& cell, int choices, int lineHeight,
     r.right = std::min(r.right, static_cast<LONG>(area.right));
     r.bottom = std::min(r.bottom, static_cast<LONG>(area.bottom));
     return r;
+}
+
+int CGridDropListType::LineHeight(const CFont* font, int systemPoints, int pixelsPerInch)
+{
+    LOGFONT lf{};
+    if (font && font->GetLogFont(&lf) && lf.lfHeight != 0)
+        return std::abs(static_cast<int>(lf.lfHeight));
+    return std::max(1, (systemPoints * pixelsPerInch + 36) / 72);
 }
 
 int CGridDropListType::ButtonWidth()

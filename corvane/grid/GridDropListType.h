@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class CFont;
+
 class CGridDropListType : public CGridCellType
 {
 public:
@@ -29,6 +31,10 @@ public:
     // Where the list goes under a cell: 10 pixels right, below it, as high as
     // min(choices, 15) lines, clipped to the area.
     static CRect ListRect(const RECT& cell, int choices, int lineHeight, const RECT& area);
+    // The list's line height: the height of the cell's (or the grid's) font
+    // in pixels, or without one, the system font's size in points at the
+    // screen's pixels per inch.
+    static int LineHeight(const CFont* font, int systemPoints, int pixelsPerInch);
     // Opens the list on a cell (unless read-only or notification 100 says no).
     bool OpenList(int column, long row);
     // The window layer reports the end of the list: a chosen index, or -1.

@@ -375,8 +375,8 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
     default:
         if (IsBinaryType(info.sqlType))
             return -1;
-        value = CDBValue::Text(text);
-        break;
+        // A kind of column the list does not know is left as it is.
+        return 0;
     }
     m_recordset->SetFieldValue(column, value, marker);
     return 0;

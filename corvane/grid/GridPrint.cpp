@@ -141,10 +141,10 @@ int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastCo
             }
         }
     }
-    if (bandStart <= lastRow)
+    // The rows after the last full band make one more, when they have any
+    // height; an empty range makes no band, and so no page.
+    if (used > headingHeight)
         rowBands.push_back({bandStart, lastRow});
-    if (rowBands.empty())
-        rowBands.push_back({firstRow, lastRow});
 
     std::vector<std::pair<int, int>> columnBands;
     const int sideWidth = m_printSideHeadings ? sheet.m_sideHeadingWidth : 0;
@@ -170,10 +170,8 @@ int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastCo
             }
         }
     }
-    if (columnStart <= lastColumn)
+    if (used > sideWidth)
         columnBands.push_back({columnStart, lastColumn});
-    if (columnBands.empty())
-        columnBands.push_back({firstColumn, lastColumn});
 
     m_pagesDown = static_cast<int>(rowBands.size());
     m_pagesAcross = static_cast<int>(columnBands.size());

@@ -40,8 +40,13 @@ CString CGridRecordset::DescribeFailure(const CDBException& error, const char* f
         text.Format("An unknown error occurred in %s", function);
         return text;
     }
+    // The driver's first record, as far as a message of 254 characters
+    // holds it.
+    const CString message =
+        (error.m_strFirstError.IsEmpty() ? error.m_strError : error.m_strFirstError)
+            .Left(kMaxErrorMessage);
     text.Format("SQL_ERROR retcode in function:%s  SqlState: %s\nError: %s", function,
-                error.m_strSqlState.GetString(), error.m_strError.GetString());
+                error.m_strSqlState.GetString(), message.GetString());
     return text;
 }
 

@@ -107,7 +107,9 @@ public:
     void SetWindow(std::size_t rows) { m_window = rows < 2 ? 2 : rows; }
     std::size_t GetCachedRows() const { return m_rows.size(); }
 
-    // The text a failed step of `function` shows.
+    // The text a failed step of `function` shows: the driver's message of
+    // its first diagnostic record, cut to kMaxErrorMessage characters.
+    static constexpr int kMaxErrorMessage = 254;
     static CString DescribeFailure(const CDBException& error, const char* function);
 
 private:

@@ -30,6 +30,7 @@ void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle)
     CString text;
     CString state;
     CString sqlState;
+    CString first;
     if (handle != SQL_NULL_HANDLE)
     {
         for (SQLSMALLINT record = 1; record <= 8; ++record)
@@ -49,6 +50,7 @@ void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle)
             text += line;
             if (record == 1)
             {
+                first = line;
                 sqlState = reinterpret_cast<char*>(recordState);
                 state.Format("State:%s,Native:%d,Origin:ODBC", reinterpret_cast<char*>(recordState),
                              static_cast<int>(native));
@@ -59,6 +61,7 @@ void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle)
         text.Format("The database driver reported error %d.", static_cast<int>(retCode));
     CDBException error(retCode, text, state);
     error.m_strSqlState = sqlState;
+    error.m_strFirstError = first;
     throw error;
 }
 

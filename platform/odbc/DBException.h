@@ -32,6 +32,9 @@ public:
     short m_nRetCode = DBReturn::Error;
     // The driver's text, one line a diagnostic record.
     CString m_strError;
+    // The text of the driver's first diagnostic record alone (a record's
+    // text may hold line breaks of its own).
+    CString m_strFirstError;
     // "State:<sqlstate>,Native:<code>,Origin:<component>" of the first record.
     CString m_strStateNativeOrigin;
     // The SQLSTATE of the first record, empty for an error of our own.

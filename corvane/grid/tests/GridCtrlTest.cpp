@@ -1,4 +1,5 @@
 #include "grid/GridCtrl.h"
+#include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/SysColors.h"
@@ -606,6 +607,35 @@ TEST(GridCtrlScroll, LargeRowCountsMapOntoAThousandPositions)
     EXPECT_EQ(grid.GetVScrollState().position, 1);
 }
 
+// The row a dragged thumb stands for (the thumb hint's row): on a bar of
+// rows the position is the row; the positions of a scaled bar and of the
+// three-position bar count from the locked rows.
+TEST(GridCtrlScroll, TheThumbsRowCountsTheLockedRowsWhereThePositionsDoNot)
+{
+    const struct
+    {
+        long rows;
+        int mode;
+        long position;
+    } cases[] = {{100, 1, 20}, {250010, 1, 500}, {100, 2, 2}, {250010, 2, 0}};
+    for (const auto& c : cases)
+    {
+        CGridCtrl grid;
+        grid.SetNumberCols(1);
+        grid.SetNumberRows(c.rows);
+        grid.OnAttached(nullptr);
+        grid.SetClientSize(200, 20 + 200 + 16);
+        grid.SetLockRows(3);
+        grid.SetVScrollMode(c.mode);
+        const CGridCtrl::ScrollState state = grid.GetVScrollState();
+        const bool rowsBar = c.mode != 2 && state.rowsPerPosition == 1.0;
+        grid.VScrollCommand(5, c.position);
+        EXPECT_EQ(grid.m_vThumbRow,
+                  static_cast<long>(c.position * state.rowsPerPosition) + (rowsBar ? 0 : 3))
+            << c.rows << " rows, mode " << c.mode;
+    }
+}
+
 TEST(GridCtrlPaint, EveryCellTypePaints)
 {
     CGridCtrl grid;
@@ -713,6 +743,29 @@ TEST(GridCtrlPaint, ACheckBoxOnPaperHasItsTextAfterTheBox)
         }
     EXPECT_EQ(inkInBox, 0);
     EXPECT_GT(inkAfter, 20);
+}
+
+// A drop list's lines are as high as the cell's font: its height in pixels,
+// either way a font gives it; without a font, the system font's points at
+// the screen's pixels per inch. Twenty choices show fifteen lines.
+TEST(GridDropList, ItsLinesAreAsHighAsTheFont)
+{
+    CFont pixels;
+    LOGFONT lf{};
+    lf.lfHeight = -17;
+    pixels.CreateFontIndirect(&lf);
+    CFont cellHeight;
+    lf.lfHeight = 15;
+    cellHeight.CreateFontIndirect(&lf);
+    EXPECT_EQ(CGridDropListType::LineHeight(&pixels, 9, 96), 17);
+    EXPECT_EQ(CGridDropListType::LineHeight(&cellHeight, 9, 96), 15);
+    EXPECT_EQ(CGridDropListType::LineHeight(nullptr, 9, 96), 12);
+    EXPECT_EQ(CGridDropListType::LineHeight(nullptr, 10, 120), 17);
+    const CRect area(0, 0, 400, 1000);
+    EXPECT_EQ(CGridDropListType::ListRect(CRect(20, 40, 120, 60), 20, 17, area),
+              CRect(30, 60, 130, 60 + 15 * 17 + 6));
+    EXPECT_EQ(CGridDropListType::ListRect(CRect(20, 40, 120, 60), 2, 17, area).Height(),
+              2 * 17 + 6);
 }
 
 // The drop-list and ellipsis buttons are as wide as the system's vertical
@@ -877,6 +930,30 @@ TEST_F(GridFixture, ScrollingMovesThePixelsByTheRowsAndColumnsPassed)
     EXPECT_EQ(windows.scrolls.size(), 3u);
     EXPECT_NE(std::find(windows.invalidated.begin(), windows.invalidated.end(), 1),
               windows.invalidated.end());
+    grid.SetWindows(nullptr);
+}
+
+// The view moved back after the rows shrank: the rows between the painted
+// top row and the new one that the grid no longer holds are no pixels, and
+// what is left of the distance is scrolled.
+TEST_F(GridFixture, RowsTheGridNoLongerHoldsAreNoPixelsOfAScroll)
+{
+    grid.SetClientSize(400, 305);
+    grid.SetNumberRows(200);
+    for (long r = 100; r < 200; ++r)
+        grid.SetRowHeight(r, 200);
+    grid.SetTopRow(150);
+    ASSERT_EQ(grid.GetTopRow(), 150);
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    CImageDC dc(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    grid.PaintArea(&dc, CRect());
+    grid.SetNumberRows(100);
+    const long top = grid.GetTopRow();
+    const long held = (100 - top) * 20;
+    ASSERT_LT(held, grid.GetSheet()->m_areaHeight);
+    ASSERT_EQ(windows.scrolls.size(), 1u);
+    EXPECT_EQ(windows.scrolls[0].dy, held);
     grid.SetWindows(nullptr);
 }
 

@@ -270,6 +270,16 @@ TEST(GridODBCText, FailuresAreToldByTheirReturnCode)
               "An unknown error occurred in SQLFetch");
     EXPECT_EQ(describe(DBReturn::SuccessWithInfo, "01004", "truncated"),
               "SQL_ERROR retcode in function:SQLFetch  SqlState: 01004\nError: truncated");
+    // Of the driver's records the first is told, as far as 254 characters
+    // hold it.
+    CDBException two;
+    two.m_nRetCode = DBReturn::Error;
+    two.m_strSqlState = "42000";
+    two.m_strFirstError = CString('a', 300);
+    two.m_strError = two.m_strFirstError + "\nthe second record";
+    EXPECT_EQ(CGridRecordset::DescribeFailure(two, "SQLFetch"),
+              "SQL_ERROR retcode in function:SQLFetch  SqlState: 42000\nError: " +
+                  CString('a', 254));
     EXPECT_EQ(describe(DBReturn::NoData, "", "none"), "");
     EXPECT_EQ(describe(kGridRecordsetNoData, "", "none"), "");
     CDBException lost;
@@ -498,6 +508,45 @@ TEST_F(GridODBC, AFirstRowTheDatabaseFailsToGiveIsAFailureNotAnEmptyList)
     EXPECT_FALSE(recordset.Open("SELECT abs(-9223372036854775807 - 1) AS Overflow", error));
     error.MakeLower();
     EXPECT_GE(error.Find("overflow"), 0) << error.GetString();
+}
+#endif
+
+#ifdef CORVANE_POSTGRES_TESTS
+// A cell written to a column of a kind the list does not know (a UUID)
+// sets nothing there: the field keeps what it held, and the row's other
+// fields are still written.
+TEST_F(PostgreSQLGridODBC, ACellOfAKindTheListDoesNotKnowSetsNothing)
+{
+    const auto tagged = [&](const char* text)
+    {
+        CString sql = Sql(text);
+        sql.Replace("GridTagged", m_table + "Tagged");
+        return sql;
+    };
+    m_db.ExecuteSQL(tagged("DROP TABLE IF EXISTS GridTagged"));
+    m_db.ExecuteSQL(tagged("CREATE TABLE GridTagged (ID SERIAL PRIMARY KEY, Name VARCHAR(20), "
+                           "Tag UUID)"));
+    m_db.ExecuteSQL(tagged("INSERT INTO GridTagged (Name, Tag) VALUES "
+                           "('before', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11')"));
+    CGridODBCDataSource source;
+    ASSERT_EQ(source.OpenOn(&m_db, tagged("SELECT ID, Name, Tag FROM GridTagged")), 0);
+    int type = 0;
+    ASSERT_EQ(source.ColumnType(2, type), 0);
+    ASSERT_TRUE(type < -7 || type > 12) << type;
+    const std::size_t told = m_boxes.Count();
+    CGridCell cell;
+    cell.SetText("00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(source.WriteCell(2, 0, &cell), 0);
+    cell.SetText("after");
+    EXPECT_EQ(source.WriteCell(1, 0, &cell), 0);
+    EXPECT_EQ(m_boxes.Count(), told);
+    long kept = 0;
+    m_db.QuerySingleLong(tagged("SELECT COUNT(*) FROM GridTagged WHERE Name = 'after' AND "
+                                "Tag = 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'"),
+                         kept);
+    EXPECT_EQ(kept, 1);
+    source.Close();
+    m_db.ExecuteSQL(tagged("DROP TABLE IF EXISTS GridTagged"));
 }
 #endif
 

@@ -82,6 +82,48 @@ TEST(GridPrint, PagesRunDownFirstAndTallRowsStayOnTheirPage)
     std::filesystem::remove(path);
 }
 
+// Pages come only from bands of rows and of columns that have some size:
+// a range with no rows (or no columns, or only hidden ones) is no page,
+// headings or not.
+TEST(GridPrint, ARangeOfNothingPrintsNoPage)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(3);
+    grid.SetNumberRows(10);
+    grid.SetRowHeight(9, 0);
+    CPdfDC dc;
+    CString error;
+    std::string path = std::filesystem::temp_directory_path() /
+                       ("grid-print-empty-" + std::to_string(getpid()) + ".pdf");
+    ASSERT_TRUE(dc.Create(path.c_str(), 210, 297, 300, error));
+    const struct
+    {
+        int firstColumn;
+        long firstRow;
+        int lastColumn;
+        long lastRow;
+        int pages;
+    } cases[] = {{0, 0, 2, 9, 1},  {0, 0, 2, -1, 0}, {0, 5, 2, 4, 0},
+                 {0, 0, -1, 9, 0}, {0, 9, 2, 9, 0},  {0, 8, 2, 9, 1}};
+    for (int headings = 0; headings < 2; ++headings)
+    {
+        grid.PrintSetOption(1, headings);
+        grid.PrintSetOption(2, headings);
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(grid.PrintInit(&dc, c.firstColumn, c.firstRow, c.lastColumn, c.lastRow),
+                      c.pages)
+                << c.firstColumn << "," << c.firstRow << " to " << c.lastColumn << "," << c.lastRow
+                << (headings ? " with headings" : "");
+            if (c.pages == 0)
+            {
+                EXPECT_EQ(grid.PrintPage(&dc, 1), 1);
+            }
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(GridPrint, AnyNarrowDeviceStillPrints)
 {
     CGridCtrl grid;

@@ -14,6 +14,7 @@ CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m
     SetMirrorsColumns();
     BindMouse();
     Bind(wxEVT_MOUSEWHEEL, &CGridArea::OnMouse, this);
+    Bind(wxEVT_CHAR_HOOK, &CGridArea::OnCharHook, this);
     Bind(wxEVT_KEY_DOWN, &CGridArea::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &CGridArea::OnKeyUp, this);
     Bind(wxEVT_CHAR, &CGridArea::OnChar, this);
@@ -179,45 +180,210 @@ bool CGridArea::ScrollCells(int dx, int dy, const CRect& moved, CGridDrawHints& 
 
 int CGridArea::GridKey(int key)
 {
+    if (key >= 'A' && key <= 'Z')
+        return key;
+    if (key >= 'a' && key <= 'z')
+        return key - 'a' + 'A';
+    if (key >= '0' && key <= '9')
+        return key;
+    if (key >= WXK_F1 && key <= WXK_F24)
+        return GRID_VK_F1 + (key - WXK_F1);
+    if (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9)
+        return GRID_VK_NUMPAD0 + (key - WXK_NUMPAD0);
     switch (key)
     {
+    case WXK_BACK:
+        return GRID_VK_BACK;
     case WXK_TAB:
+    case WXK_NUMPAD_TAB:
         return GRID_VK_TAB;
+    case WXK_CLEAR:
+    case WXK_NUMPAD_BEGIN:
+        return GRID_VK_CLEAR;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
         return GRID_VK_RETURN;
-    case WXK_ESCAPE:
-        return GRID_VK_ESCAPE;
-    case WXK_SPACE:
-        return GRID_VK_SPACE;
-    case WXK_PAGEUP:
-        return GRID_VK_PRIOR;
-    case WXK_PAGEDOWN:
-        return GRID_VK_NEXT;
-    case WXK_END:
-        return GRID_VK_END;
-    case WXK_HOME:
-        return GRID_VK_HOME;
-    case WXK_LEFT:
-        return GRID_VK_LEFT;
-    case WXK_UP:
-        return GRID_VK_UP;
-    case WXK_RIGHT:
-        return GRID_VK_RIGHT;
-    case WXK_DOWN:
-        return GRID_VK_DOWN;
-    case WXK_DELETE:
-        return GRID_VK_DELETE;
-    case WXK_BACK:
-        return GRID_VK_BACK;
-    case WXK_F2:
-        return GRID_VK_F2;
     case WXK_SHIFT:
         return GRID_VK_SHIFT;
     case WXK_CONTROL:
         return GRID_VK_CONTROL;
+    case WXK_PAUSE:
+        return GRID_VK_PAUSE;
+    case WXK_CAPITAL:
+        return GRID_VK_CAPITAL;
+    case WXK_ESCAPE:
+        return GRID_VK_ESCAPE;
+    case WXK_SPACE:
+    case WXK_NUMPAD_SPACE:
+        return GRID_VK_SPACE;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        return GRID_VK_PRIOR;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        return GRID_VK_NEXT;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        return GRID_VK_END;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        return GRID_VK_HOME;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        return GRID_VK_LEFT;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        return GRID_VK_UP;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        return GRID_VK_RIGHT;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        return GRID_VK_DOWN;
+    case WXK_SELECT:
+        return GRID_VK_SELECT;
+    case WXK_PRINT:
+        return GRID_VK_PRINT;
+    case WXK_EXECUTE:
+        return GRID_VK_EXECUTE;
+    case WXK_SNAPSHOT:
+        return GRID_VK_SNAPSHOT;
+    case WXK_INSERT:
+    case WXK_NUMPAD_INSERT:
+        return GRID_VK_INSERT;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+        return GRID_VK_DELETE;
+    case WXK_HELP:
+        return GRID_VK_HELP;
+    case WXK_WINDOWS_LEFT:
+        return GRID_VK_LWIN;
+    case WXK_WINDOWS_RIGHT:
+        return GRID_VK_RWIN;
+    case WXK_WINDOWS_MENU:
+    case WXK_MENU:
+        return GRID_VK_APPS;
+    case WXK_MULTIPLY:
+    case WXK_NUMPAD_MULTIPLY:
+        return GRID_VK_MULTIPLY;
+    case WXK_ADD:
+    case WXK_NUMPAD_ADD:
+        return GRID_VK_ADD;
+    case WXK_SEPARATOR:
+    case WXK_NUMPAD_SEPARATOR:
+        return GRID_VK_SEPARATOR;
+    case WXK_SUBTRACT:
+    case WXK_NUMPAD_SUBTRACT:
+        return GRID_VK_SUBTRACT;
+    case WXK_DECIMAL:
+    case WXK_NUMPAD_DECIMAL:
+        return GRID_VK_DECIMAL;
+    case WXK_DIVIDE:
+    case WXK_NUMPAD_DIVIDE:
+        return GRID_VK_DIVIDE;
+    case WXK_NUMPAD_F1:
+    case WXK_NUMPAD_F2:
+    case WXK_NUMPAD_F3:
+    case WXK_NUMPAD_F4:
+        return GRID_VK_F1 + (key - WXK_NUMPAD_F1);
+    case WXK_NUMLOCK:
+        return GRID_VK_NUMLOCK;
+    case WXK_SCROLL:
+        return GRID_VK_SCROLL;
+    // GTK names the key, not the character Shift makes of it; the
+    // shifted characters are here as well for keyboards that differ.
+    case ';':
+    case ':':
+        return GRID_VK_OEM_1;
+    case '=':
+    case '+':
+        return GRID_VK_OEM_PLUS;
+    case ',':
+    case '<':
+        return GRID_VK_OEM_COMMA;
+    case '-':
+    case '_':
+        return GRID_VK_OEM_MINUS;
+    case '.':
+    case '>':
+        return GRID_VK_OEM_PERIOD;
+    case '/':
+    case '?':
+        return GRID_VK_OEM_2;
+    case '`':
+    case '~':
+        return GRID_VK_OEM_3;
+    case '[':
+    case '{':
+        return GRID_VK_OEM_4;
+    case '\\':
+    case '|':
+        return GRID_VK_OEM_5;
+    case ']':
+    case '}':
+        return GRID_VK_OEM_6;
+    case '\'':
+    case '"':
+        return GRID_VK_OEM_7;
+    case ')':
+        return '0';
+    case '!':
+        return '1';
+    case '@':
+        return '2';
+    case '#':
+        return '3';
+    case '$':
+        return '4';
+    case '%':
+        return '5';
+    case '^':
+        return '6';
+    case '&':
+        return '7';
+    case '*':
+        return '8';
+    case '(':
+        return '9';
     default:
-        return key >= 'A' && key <= 'Z' ? key : (key >= '0' && key <= '9' ? key : 0);
+        return 0;
+    }
+}
+
+int CGridArea::VirtualKey(const wxKeyEvent& event)
+{
+    if (int key = GridKey(event.GetKeyCode()))
+        return key;
+    // A key that types a letter of another alphabet (the umlauts of a
+    // German keyboard) is named by its place, as a US keyboard has it.
+    switch (event.GetRawKeyFlags())
+    {
+    case 20:
+        return GRID_VK_OEM_MINUS;
+    case 21:
+        return GRID_VK_OEM_PLUS;
+    case 34:
+        return GRID_VK_OEM_4;
+    case 35:
+        return GRID_VK_OEM_6;
+    case 47:
+        return GRID_VK_OEM_1;
+    case 48:
+        return GRID_VK_OEM_7;
+    case 49:
+        return GRID_VK_OEM_3;
+    case 51:
+        return GRID_VK_OEM_5;
+    case 59:
+        return GRID_VK_OEM_COMMA;
+    case 60:
+        return GRID_VK_OEM_PERIOD;
+    case 61:
+        return GRID_VK_OEM_2;
+    case 94:
+        return GRID_VK_OEM_102;
+    default:
+        return 0;
     }
 }
 
@@ -234,9 +400,13 @@ void CGridArea::OnMouse(wxMouseEvent& event)
     {
         if (FindFocus() != this)
             SetFocus();
-        grid.AreaLButtonDown(point, flags);
-        if (!HasCapture() && grid.m_areaButtonDown)
+        // The press holds the mouse before the cell hears of it: a drop list
+        // it opens takes the mouse after the release.
+        if (!grid.IsEditing() && !GetCapture())
             CaptureMouse();
+        grid.AreaLButtonDown(point, flags);
+        if (HasCapture() && !grid.m_areaButtonDown)
+            ReleaseMouse();
     }
     else if (type == wxEVT_LEFT_UP)
     {
@@ -244,6 +414,7 @@ void CGridArea::OnMouse(wxMouseEvent& event)
         if (HasCapture())
             ReleaseMouse();
         grid.AreaLButtonUp(point, flags);
+        Owner()->DropListTakesMouse();
     }
     else if (type == wxEVT_LEFT_DCLICK)
         grid.AreaLButtonDblClk(point, flags);
@@ -285,34 +456,50 @@ void CGridArea::OnCaptureLost(wxMouseCaptureLostEvent&)
     Grid().m_areaButtonDown = false;
 }
 
-void CGridArea::OnKeyDown(wxKeyEvent& event)
+void CGridArea::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_F1)
-    {
-        // Help about the current cell.
-        wxHelpEvent help(wxEVT_HELP, GetId(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
-        help.SetEventObject(this);
-        ProcessWindowEvent(help);
-        return;
-    }
-    int key = GridKey(event.GetKeyCode());
-    int flags =
-        (event.ShiftDown() ? GRID_MK_SHIFT : 0) | (event.ControlDown() ? GRID_MK_CONTROL : 0);
-    if (key == GRID_VK_TAB)
+    // The cells want every key, but a dialog around the grid takes Escape
+    // from its hook, before the key is pressed anywhere, and closes: the
+    // key and its character go to the grid from here. (A list of the cells
+    // has its own hook.)
+    if (event.GetKeyCode() != WXK_ESCAPE || event.GetEventObject() != this)
     {
         event.Skip();
         return;
     }
-    if (key)
+    PressKey(event);
+    Grid().AreaChar(WXK_ESCAPE, 0);
+}
+
+void CGridArea::OnKeyDown(wxKeyEvent& event)
+{
+    // A key with Alt held is the window's (a button's mnemonic, a menu's
+    // accelerator), not the cells'; any other key, skipped, comes back as a
+    // character.
+    if (event.AltDown() || PressKey(event))
+        event.Skip();
+}
+
+bool CGridArea::PressKey(const wxKeyEvent& event)
+{
+    int flags =
+        (event.ShiftDown() ? GRID_MK_SHIFT : 0) | (event.ControlDown() ? GRID_MK_CONTROL : 0);
+    if (int key = VirtualKey(event))
         Grid().AreaKeyDown(key, flags);
-    event.Skip();
+    if (event.GetKeyCode() != WXK_F1)
+        return true;
+    // Help about the current cell.
+    wxHelpEvent help(wxEVT_HELP, GetId(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
+    help.SetEventObject(this);
+    ProcessWindowEvent(help);
+    return false;
 }
 
 void CGridArea::OnKeyUp(wxKeyEvent& event)
 {
-    int key = GridKey(event.GetKeyCode());
     int flags =
         (event.ShiftDown() ? GRID_MK_SHIFT : 0) | (event.ControlDown() ? GRID_MK_CONTROL : 0);
+    int key = event.AltDown() ? 0 : VirtualKey(event);
     if (key)
         Grid().AreaKeyUp(key, flags);
     event.Skip();
@@ -320,13 +507,15 @@ void CGridArea::OnKeyUp(wxKeyEvent& event)
 
 void CGridArea::OnChar(wxKeyEvent& event)
 {
-    int ch = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey())
-                                               : event.GetKeyCode();
-    if (ch == WXK_TAB)
+    if (event.AltDown())
     {
         event.Skip();
         return;
     }
+    int ch = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey())
+                                               : event.GetKeyCode();
+    // Nothing is skipped: a skipped Tab would take the focus to the next
+    // control, and the grid keeps it.
     // GTK passes Delete on as the character 0x7F besides its key press,
     // which the key press has handled: it opens no edit.
     if (ch > 0 && ch < 256 && ch != WXK_DELETE)

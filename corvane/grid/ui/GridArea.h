@@ -23,6 +23,8 @@ public:
     explicit CGridArea(CGridWindow* owner);
     // Key codes of wx as the grid's virtual keys (0 for others).
     static int GridKey(int wxKey);
+    // The virtual key of a key event: its code, else the key's place.
+    static int VirtualKey(const wxKeyEvent& event);
 
     // The cells under a rectangle (every cell) are drawn at the next paint.
     void RefreshCells(const CRect& rect);
@@ -50,7 +52,11 @@ private:
     bool EnsureBuffer(const wxSize& size);
     // The tracking line of a sizing drag, inverted over what is shown.
     void DrawSizingLines(cairo_t* cr, const wxSize& size);
+    void OnCharHook(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    // A key pressed in the cells goes to the grid; false when it is done
+    // with (F1 asks for help) and types no character.
+    bool PressKey(const wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);

@@ -158,7 +158,7 @@ void CGridEdit::Finish(bool cancelled, bool move, int columnStep, int rowStep, b
 
 void CGridEdit::OnKeyDown(wxKeyEvent& event)
 {
-    int key = CGridArea::GridKey(event.GetKeyCode());
+    int key = CGridArea::VirtualKey(event);
     GridEditKeyState state;
     state.shift = event.ShiftDown();
     state.ctrl = event.ControlDown();

@@ -12,6 +12,10 @@ CGridScrollBar::CGridScrollBar(CGridWindow* owner, bool vertical)
                   vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL),
       m_owner(owner), m_vertical(vertical)
 {
+    // The bar's tool tips are on when its option is set as the bar is made;
+    // setting the option later gives thumb hints, not tool tips.
+    const CGridSheet& sheet = *owner->Grid().GetSheet();
+    m_toolTips = (vertical ? sheet.m_vScrollHints : sheet.m_hScrollHints) != 0;
     Bind(wxEVT_SCROLL_LINEUP, &CGridScrollBar::OnScroll, this);
     Bind(wxEVT_SCROLL_LINEDOWN, &CGridScrollBar::OnScroll, this);
     Bind(wxEVT_SCROLL_PAGEUP, &CGridScrollBar::OnScroll, this);
@@ -43,21 +47,16 @@ void CGridScrollBar::OnRightDown(wxMouseEvent& event)
 
 void CGridScrollBar::OnMotion(wxMouseEvent& event)
 {
-    // The bar's tool tips are on while its option is: the option is read
-    // as the pointer comes, since an application sets it in its set-up,
-    // after the bars were made.
     event.Skip();
-    const CGridSheet& sheet = *m_owner->Grid().GetSheet();
     CGridToolTip* tip = m_owner->GetCellToolTip();
-    if (tip && (m_vertical ? sheet.m_vScrollHints : sheet.m_hScrollHints))
+    if (tip && m_toolTips)
         tip->PointerMoved(this, Section(), event.GetPosition());
 }
 
 void CGridScrollBar::OnHelp(wxHelpEvent&)
 {
-    int context = m_owner->Grid().HelpContextAt(Section(), CPoint(), false);
-    if (context != 0)
-        m_owner->OpenHelp(context);
+    // The bar's help opens at whatever the grid names, 0 too.
+    m_owner->OpenHelp(m_owner->Grid().HelpContextAt(Section(), CPoint(), false));
 }
 
 void CGridScrollBar::Update()

@@ -27,6 +27,7 @@ private:
 
     CGridWindow* m_owner;
     bool m_vertical;
+    bool m_toolTips = false;
 };
 
 using CGridVScroll = CGridScrollBar;

@@ -16,7 +16,8 @@ constexpr int kBelowPointer = 20;
 } // namespace
 
 CGridToolTip::CGridToolTip(CGridWindow* owner)
-    : m_owner(owner), m_tip(new CGridHint(owner)), m_show(this, kShowTimer), m_pop(this, kPopTimer)
+    : m_owner(owner), m_tip(new CGridHint(owner)), m_show(this, kShowTimer), m_pop(this, kPopTimer),
+      m_cellTips(owner->Grid().GetSheet()->m_areaToolTips != 0)
 {
     Bind(wxEVT_TIMER, &CGridToolTip::OnShow, this, kShowTimer);
     Bind(wxEVT_TIMER, &CGridToolTip::OnPop, this, kPopTimer);
@@ -36,7 +37,7 @@ void CGridToolTip::PointerMoved(wxWindow* pane, int section, const wxPoint& poin
     long row;
     // A scroll bar's tips were turned on by the bar itself.
     const bool bar = section == GRID_SECTION_HSCROLL || section == GRID_SECTION_VSCROLL;
-    if ((!bar && !grid.GetSheet()->m_areaToolTips) ||
+    if ((!bar && !m_cellTips) ||
         grid.HitSection(section, CPoint(point.x, point.y), &column, &row, nullptr) != 0)
     {
         Cancel();

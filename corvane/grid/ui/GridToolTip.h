@@ -4,6 +4,8 @@
 // gives the text, shown after the initial delay; the tip goes after its
 // pop-down delay, when the pointer moves to another cell or leaves, or on a
 // click. Our own timings: GTK leaves a tool tip's delays to its theme.
+// The cells have tool tips when the sheet's option is set as the grid's
+// windows are made (as the scroll bars have theirs).
 
 #include "base/String.h"
 
@@ -37,6 +39,7 @@ private:
     CGridHint* m_tip;
     wxTimer m_show;
     wxTimer m_pop;
+    bool m_cellTips;
     // The cell the tip is for (-2 none) and where the pointer came to it,
     // in the grid window's coordinates.
     int m_section = 0;

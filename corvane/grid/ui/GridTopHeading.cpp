@@ -3,36 +3,53 @@
 #include "grid/GridCtrl.h"
 #include "grid/ui/GridWindow.h"
 
-CGridTopHeading::CGridTopHeading(CGridWindow* owner) : CGridHeadingPane(owner, true), m_scroll(this)
+CGridTopHeading::CGridTopHeading(CGridWindow* owner) : CGridHeadingPane(owner, true)
 {
-    Bind(wxEVT_TIMER, &CGridTopHeading::OnScrollTimer, this);
+    Bind(wxEVT_IDLE, &CGridTopHeading::OnIdle, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGridTopHeading::OnCaptureLost, this);
 }
 
 void CGridTopHeading::OnMouse(wxMouseEvent& event)
 {
     wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_UP)
-        m_scroll.Stop();
+        m_scrollStep = -1;
     CGridHeadingPane::OnMouse(event);
     if (type == wxEVT_MOTION)
     {
-        // A column dragged past the heading's end scrolls the view.
-        m_lastPoint = ToGrid(event.GetPosition());
-        if (Grid().m_moveColumn >= 0 && (m_lastPoint.x < 0 || m_lastPoint.x >= GetClientSize().x))
-            m_scroll.StartOnce(100);
-        else
-            m_scroll.Stop();
+        // A column dragged past the heading's end scrolls the view that
+        // way, a column at a time, for as long as nothing else comes: the
+        // next mouse move decides again.
+        const wxPoint at = ToGrid(event.GetPosition());
+        const bool outside = at.x < 0 || at.x >= GetClientSize().x;
+        m_scrollStep = Grid().m_moveColumn >= 0 && outside ? (at.x < 0 ? 0 : 1) : -1;
+        if (m_scrollStep >= 0)
+            wxWakeUpIdle();
     }
 }
 
-void CGridTopHeading::OnScrollTimer(wxTimerEvent&)
+void CGridTopHeading::OnIdle(wxIdleEvent& event)
 {
-    // A column dragged past the heading's end scrolls the view that way
-    // until the mouse moves again or the button is released.
+    event.Skip();
     CGridCtrl& grid = Grid();
-    if (grid.m_moveColumn < 0 || !wxGetMouseState().LeftIsDown())
+    if (m_scrollStep < 0 || grid.m_moveColumn < 0)
+    {
+        m_scrollStep = -1;
         return;
-    grid.ScrollLeftCol(m_lastPoint.x < 0 ? 0 : 1);
-    Owner()->Invalidate(0);
-    m_scroll.StartOnce(100);
+    }
+    const int left = grid.GetLeftCol();
+    grid.ScrollLeftCol(m_scrollStep);
+    // At the last (first) column the view stays: nothing more to wait for.
+    if (grid.GetLeftCol() == left)
+    {
+        m_scrollStep = -1;
+        return;
+    }
+    Owner()->UpdateNow();
+    event.RequestMore();
+}
+
+void CGridTopHeading::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    m_scrollStep = -1;
 }

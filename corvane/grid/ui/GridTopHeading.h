@@ -1,11 +1,11 @@
 #pragma once
 // CGridTopHeading: the column heading. It draws the heading cells, sizes
 // columns and heading rows by their borders, drags columns to a new place
-// and reports clicks.
+// and reports clicks. A column dragged out past either end scrolls the view
+// while the application is otherwise idle, until the mouse moves again or
+// the button is released.
 
 #include "grid/ui/GridHeadingPane.h"
-
-#include <wx/timer.h>
 
 class CGridTopHeading : public CGridHeadingPane
 {
@@ -16,8 +16,10 @@ protected:
     void OnMouse(wxMouseEvent& event) override;
 
 private:
-    void OnScrollTimer(wxTimerEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
-    wxTimer m_scroll;
-    wxPoint m_lastPoint;
+    // ScrollLeftCol's step while a dragged column is outside: 0 back, 1 on,
+    // -1 none.
+    int m_scrollStep = -1;
 };

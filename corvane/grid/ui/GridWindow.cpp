@@ -15,6 +15,7 @@
 
 #include <wx/cshelp.h>
 #include <wx/dcclient.h>
+#include <wx/gdicmn.h>
 #include <wx/helpbase.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -241,23 +242,30 @@ void CGridWindow::OpenDropList(int typeIndex, const CRect& rect,
     wxArrayString items;
     for (const CString& choice : choices)
         items.Add(wxString::FromUTF8(choice.ToUtf8()));
-    wxFont wxfont = font ? ToWxFont(*font) : m_area->GetFont();
-    int lineHeight = m_area->GetCharHeight();
-    if (font)
-    {
-        wxClientDC dc(m_area);
-        dc.SetFont(wxfont);
-        lineHeight = dc.GetCharHeight() + 2;
-    }
+    // Lines as high as the font: the cell's, the grid's, else the system's
+    // in points at the screen's resolution.
+    const wxFont system = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const wxFont wxfont = font ? ToWxFont(*font) : system;
+    const int lineHeight = CGridDropListType::LineHeight(
+        font, static_cast<int>(system.GetFractionalPointSize() + 0.5), wxGetDisplayPPI().y);
     wxSize client = m_area->GetClientSize();
     CRect place = CGridDropListType::ListRect(rect, static_cast<int>(choices.size()), lineHeight,
                                               CRect(0, 0, client.x, client.y));
     wxRect cell = m_area->ToWindow(wxRect(rect.left, rect.top, rect.Width(), rect.Height()));
     place.OffsetRect(cell.x - rect.left, 0);
     m_list = new CGridListBox(m_area, this, type,
-                              wxRect(place.left, place.top, place.Width(), place.Height()), items);
-    m_list->SetFont(wxfont);
+                              wxRect(place.left, place.top, place.Width(), place.Height()), items,
+                              wxfont, lineHeight);
     m_list->SetFocus();
+    DropListTakesMouse();
+}
+
+void CGridWindow::DropListTakesMouse()
+{
+    // A press in the area holds the mouse until its release; the list
+    // takes it after that.
+    if (m_list && !wxWindow::GetCapture())
+        m_list->CaptureMouse();
 }
 
 void CGridWindow::CloseDropList()

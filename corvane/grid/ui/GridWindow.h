@@ -55,6 +55,9 @@ public:
     static std::unique_ptr<CFont> FromWxFont(const wxFont& font);
     // The drop list is gone; `focusArea` gives the focus to the cells.
     void DropListEnded(bool focusArea);
+    // An open drop list takes the mouse once the press that opened it
+    // has let it go.
+    void DropListTakesMouse();
 
     void MoveChildren(const CRect* rects) override;
     void Invalidate(int section) override;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -179,6 +179,9 @@ TEST_F(OdbcTest, DriverErrorsCarryTheDriverText)
     catch (const CDBException& e)
     {
         EXPECT_NE(e.m_strError.Find("NoSuchTable"), -1) << e.m_strError.GetString();
+        // The first of the driver's records is kept apart as well.
+        EXPECT_NE(e.m_strFirstError.Find("NoSuchTable"), -1) << e.m_strFirstError.GetString();
+        EXPECT_EQ(e.m_strError.Find(e.m_strFirstError), 0);
     }
 }
 

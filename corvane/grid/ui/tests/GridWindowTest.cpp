@@ -1,4 +1,5 @@
 #include "grid/ui/GridWindow.h"
+#include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/SysColors.h"
@@ -27,6 +28,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace
@@ -85,8 +88,12 @@ public:
     int OnCellTypeNotify(int type, int column, long row, long message, long parameter) override
     {
         notes.push_back(message);
+        if (onNote)
+            onNote(message);
         return 1;
     }
+    void OnGridKeyDown(int* key, int processed) override { keysDown.push_back(*key); }
+    void OnGridKeyUp(int* key, int processed) override { keysUp.push_back(*key); }
     void OnColumnMoved(int from, int to) override { moved = {from, to}; }
     int CanShowPopupMenu(int column, long row, int section) override { return !refuseMenu; }
     void OnPopupCommand(int column, long row, int section, int command) override
@@ -95,7 +102,7 @@ public:
     }
     int GetHelpContext(int column, long row, int section) override
     {
-        return section * 1000 + column * 100 + static_cast<int>(row);
+        return noHelp ? 0 : section * 1000 + column * 100 + static_cast<int>(row);
     }
     int GetVScrollHint(long row, CString& text) override
     {
@@ -111,8 +118,12 @@ public:
     CGridEllipsisType m_ellipsis;
     int m_ellipsisIndex = -1;
     std::vector<long> notes;
+    std::function<void(long)> onNote;
+    std::vector<int> keysDown;
+    std::vector<int> keysUp;
     std::pair<int, int> moved{-9, -9};
     bool refuseMenu = false;
+    bool noHelp = false;
     std::vector<int> popup;
     std::vector<std::pair<int, void*>> lostFocusTo;
 };
@@ -130,7 +141,8 @@ protected:
     }
     void TearDown() override
     {
-        frame->Destroy();
+        if (frame)
+            frame->Destroy();
         FlushWxEvents();
     }
     wxWindow* Area() { return window->GetArea(); }
@@ -233,6 +245,83 @@ TEST_F(GridWindowTest, KeysAndClicksMoveTheCurrentCell)
     long top = grid.GetTopRow();
     Area()->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(grid.GetTopRow(), top + 3);
+}
+
+// The cells want every key: each goes to the current cell's type and to
+// the grid's key hooks by its virtual key, the keypad's arrows move as the
+// arrows do, and Tab is not handed on (it would take the focus away).
+TEST_F(GridWindowTest, EveryKeyReachesTheGridByItsVirtualKey)
+{
+    grid.GotoCell(2, 5);
+    Area()->SetFocus();
+    const struct
+    {
+        int wxKey;
+        int virtualKey;
+    } keys[] = {
+        {WXK_TAB, GRID_VK_TAB},
+        {WXK_F1, GRID_VK_F1},
+        {WXK_F3, GRID_VK_F1 + 2},
+        {WXK_F12, GRID_VK_F1 + 11},
+        {WXK_INSERT, GRID_VK_INSERT},
+        {WXK_NUMPAD_INSERT, GRID_VK_INSERT},
+        {';', GRID_VK_OEM_1},
+        {'-', GRID_VK_OEM_MINUS},
+        {'/', GRID_VK_OEM_2},
+        {'[', GRID_VK_OEM_4},
+        {'\'', GRID_VK_OEM_7},
+        {WXK_NUMPAD7, GRID_VK_NUMPAD0 + 7},
+        {WXK_NUMPAD_ADD, GRID_VK_ADD},
+        {WXK_NUMPAD_DECIMAL, GRID_VK_DECIMAL},
+        {WXK_NUMPAD_ENTER, GRID_VK_RETURN},
+        {WXK_ESCAPE, GRID_VK_ESCAPE},
+        {'Q', 'Q'},
+        {'7', '7'},
+    };
+    for (const auto& key : keys)
+    {
+        grid.keysDown.clear();
+        grid.keysUp.clear();
+        Key(Area(), key.wxKey);
+        EXPECT_EQ(grid.keysDown, std::vector<int>{key.virtualKey}) << key.wxKey;
+        EXPECT_EQ(grid.keysUp, std::vector<int>{key.virtualKey}) << key.wxKey;
+    }
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    EXPECT_EQ(grid.GetCurrentRow(), 5);
+    // The keypad's arrows with Num Lock off.
+    Key(Area(), WXK_NUMPAD_DOWN);
+    Key(Area(), WXK_NUMPAD_LEFT);
+    EXPECT_EQ(grid.GetCurrentRow(), 6);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    // A key GTK names by a letter of another alphabet is told by its place.
+    wxKeyEvent umlaut(wxEVT_KEY_DOWN);
+    umlaut.m_keyCode = WXK_NONE;
+    umlaut.m_uniChar = 0xE4;
+    umlaut.m_rawFlags = 48;
+    EXPECT_EQ(CGridArea::VirtualKey(umlaut), GRID_VK_OEM_7);
+
+    wxKeyEvent tab(wxEVT_CHAR);
+    tab.m_keyCode = WXK_TAB;
+    tab.m_uniChar = WXK_TAB;
+    tab.SetEventObject(Area());
+    Area()->GetEventHandler()->ProcessEvent(tab);
+    EXPECT_FALSE(tab.GetSkipped());
+
+    // A key with Alt held is the dialog's (a mnemonic): the cells leave it.
+    grid.keysDown.clear();
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR, wxEVT_KEY_UP})
+    {
+        wxKeyEvent alt(type);
+        alt.m_keyCode = 'O';
+        alt.m_uniChar = type == wxEVT_CHAR ? 'o' : 'O';
+        alt.m_altDown = true;
+        alt.SetEventObject(Area());
+        Area()->GetEventHandler()->ProcessEvent(alt);
+        EXPECT_TRUE(alt.GetSkipped());
+    }
+    EXPECT_TRUE(grid.keysDown.empty());
+    EXPECT_FALSE(grid.IsEditing());
 }
 
 TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
@@ -368,23 +457,71 @@ TEST_F(GridWindowTest, AFullMaskedFieldKeepsItsValue)
         Key(window->GetEdit(), WXK_ESCAPE);
 }
 
+// The list's lines are as high as the cell's font (the grid's when the
+// cell has none); it holds the mouse once the opening click is released;
+// the choice is told and written while the list still shows and before the
+// cells take the focus back.
 TEST_F(GridWindowTest, DropListWritesTheChoice)
 {
     grid.GotoCell(3, 2);
     Area()->SetFocus();
     CRect rect;
     grid.GetCellRect(3, 2, &rect);
+    struct Seen
+    {
+        long note;
+        bool listShown;
+        bool cellsFocused;
+    };
+    std::vector<Seen> seen;
+    grid.onNote = [&](long note)
+    {
+        CGridListBox* open = window->GetListBox();
+        seen.push_back({note, open != nullptr && open->IsShown(), wxWindow::FindFocus() == Area()});
+    };
     Mouse(Area(), wxEVT_LEFT_DOWN, rect.right - 4, rect.top + 5, true);
     Mouse(Area(), wxEVT_LEFT_UP, rect.right - 4, rect.top + 5);
     CGridListBox* list = window->GetListBox();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetCount(), 3u);
+    EXPECT_TRUE(list->HasCapture());
+    LOGFONT font{};
+    ASSERT_NE(grid.GetDefFont(), nullptr);
+    grid.GetDefFont()->GetLogFont(&font);
+    EXPECT_EQ(list->GetLineHeight(), std::abs(static_cast<int>(font.lfHeight)));
+    EXPECT_EQ(list->GetSize().y, 3 * list->GetLineHeight() + 6);
     list->SetSelection(2);
     list->Take();
     FlushWxEvents();
     EXPECT_EQ(Text(3, 2), "Maybe");
     EXPECT_EQ(grid.notes, (std::vector<long>{100, 102, 101, 103}));
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+    {
+        EXPECT_TRUE(seen[i].listShown) << seen[i].note;
+        EXPECT_FALSE(seen[i].cellsFocused) << seen[i].note;
+    }
     EXPECT_EQ(window->GetListBox(), nullptr);
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), Area());
+
+    // A cell of its own font has lines of that font's height; Enter opens
+    // the list, which holds the mouse at once.
+    const int big = grid.AddFont("Liberation Sans", -21, 400);
+    CGridCell cell;
+    grid.GetCell(3, 4, &cell);
+    cell.SetFont(grid.GetFont(big));
+    grid.SetCell(3, 4, &cell);
+    grid.GotoCell(3, 4);
+    Area()->SetFocus();
+    Key(Area(), WXK_RETURN);
+    list = window->GetListBox();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetLineHeight(), 21);
+    EXPECT_TRUE(list->HasCapture());
+    Key(list, WXK_ESCAPE);
+    EXPECT_EQ(window->GetListBox(), nullptr);
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
 }
 
 // A list closed by Escape gives the focus back to the cells; one the user
@@ -445,6 +582,32 @@ TEST_F(GridWindowTest, ColumnBorderDragResizesAndHeadingDragSwaps)
     EXPECT_EQ(Text(1, 0), first);
 }
 
+// A column dragged out past the heading's end scrolls the view a column at
+// a time while nothing else comes, without a mouse move for each column,
+// to the last column (or back to the first the other way).
+TEST_F(GridWindowTest, AColumnDraggedPastTheHeadingScrollsUntilTheMouseMoves)
+{
+    grid.SetNumberCols(30);
+    grid.EnableColSwap(1);
+    FlushWxEvents();
+    const int highest = grid.GetSheet()->m_maxLeftCol;
+    ASSERT_GT(highest, 5);
+    wxWindow* top = window->GetTopHeading();
+    const int width = top->GetClientSize().x;
+    Mouse(top, wxEVT_LEFT_DOWN, 20, 8, true);
+    Mouse(top, wxEVT_MOTION, width + 30, 8, true);
+    EXPECT_TRUE(WaitUntil([&] { return grid.GetLeftCol() == highest; }, 3000));
+    Mouse(top, wxEVT_MOTION, -30, 8, true);
+    EXPECT_TRUE(WaitUntil([&] { return grid.GetLeftCol() == 0; }, 3000));
+    // Back over the heading the view stays.
+    Mouse(top, wxEVT_MOTION, width + 30, 8, true);
+    Mouse(top, wxEVT_MOTION, width / 2, 8, true);
+    const int left = grid.GetLeftCol();
+    EXPECT_FALSE(WaitUntil([&] { return grid.GetLeftCol() != left; }, 300));
+    Mouse(top, wxEVT_LEFT_UP, width / 2, 8);
+    EXPECT_EQ(grid.moved.first, 0);
+}
+
 TEST_F(GridWindowTest, DragSelectionScrollsPastTheArea)
 {
     grid.SetMultiSelectMode(1);
@@ -486,19 +649,42 @@ TEST_F(GridWindowTest, ScrollBarThumbMovesTheViewAndShowsAHint)
     EXPECT_FALSE(window->GetHint()->IsShown());
 }
 
+// The cells have tool tips when the grid's windows are made with the
+// option set (turned on later, it changes nothing).
 TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
 {
     CGridToolTip* tip = window->GetCellToolTip();
     wxPoint cell = Centre(3, 7);
-    // Off by default.
+    // Off by default, and the option set now is too late.
     Mouse(Area(), wxEVT_MOTION, cell.x, cell.y);
     EXPECT_FALSE(WaitUntil([&] { return tip->IsShown(); }, 600));
-
     grid.EnableToolTips(1);
+    Mouse(Area(), wxEVT_MOTION, cell.x + 1, cell.y);
+    EXPECT_FALSE(WaitUntil([&] { return tip->IsShown(); }, 600));
+
+    // A grid made with its tool tips on, in the place of the first.
+    ShowcaseGrid tipped;
+    tipped.EnableToolTips(1);
+    auto* tippedFrame = new wxFrame(nullptr, wxID_ANY, "Grid", wxDefaultPosition, wxSize(640, 420));
+    CGridWindow* tippedWindow =
+        CreateGrid(tipped, tippedFrame, 1000, wxPoint(0, 0), tippedFrame->GetClientSize());
+    ShowAndSettle(tippedFrame);
+    frame->Destroy();
+    FlushWxEvents();
+    frame = tippedFrame;
+    window = tippedWindow;
+    tip = window->GetCellToolTip();
+    const auto centre = [&](int column, long row)
+    {
+        CRect rect;
+        tipped.GetCellRect(column, row, &rect);
+        return wxPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    cell = centre(3, 7);
     auto start = std::chrono::steady_clock::now();
     Mouse(Area(), wxEVT_MOTION, cell.x + 1, cell.y);
     EXPECT_FALSE(tip->IsShown());
-    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(CGridToolTip::kInitialDelayMs));
     EXPECT_EQ(tip->GetText(), "Col:3 Row:7");
@@ -506,10 +692,10 @@ TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
     // back with that cell's text.
     Mouse(Area(), wxEVT_MOTION, cell.x + 3, cell.y);
     EXPECT_TRUE(tip->IsShown());
-    wxPoint other = Centre(1, 2);
+    wxPoint other = centre(1, 2);
     Mouse(Area(), wxEVT_MOTION, other.x, other.y);
     EXPECT_FALSE(tip->IsShown());
-    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
     EXPECT_EQ(tip->GetText(), "Col:1 Row:2");
     // The corner and the headings name their cells; leaving ends it.
     struct
@@ -519,17 +705,21 @@ TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
         const char* text;
     } places[] = {
         {window->GetCorner(), wxPoint(5, 5), "Col:-1 Row:-1"},
-        {window->GetTopHeading(), wxPoint(Centre(2, 0).x, 5), "Col:2 Row:-1"},
-        {window->GetSideHeading(), wxPoint(5, Centre(0, 4).y), "Col:-1 Row:4"},
+        {window->GetTopHeading(), wxPoint(centre(2, 0).x, 5), "Col:2 Row:-1"},
+        {window->GetSideHeading(), wxPoint(5, centre(0, 4).y), "Col:-1 Row:4"},
     };
     for (const auto& place : places)
     {
         Mouse(place.pane, wxEVT_MOTION, place.at.x, place.at.y);
-        ASSERT_TRUE(WaitUntil([&] { return tip->IsShown() && tip->GetText() == place.text; }))
+        EXPECT_TRUE(WaitUntil([&] { return tip->IsShown() && tip->GetText() == place.text; }))
             << place.text;
     }
     Mouse(window->GetSideHeading(), wxEVT_LEAVE_WINDOW, 5, 5);
     EXPECT_FALSE(tip->IsShown());
+    // The window goes before its grid.
+    frame->Destroy();
+    FlushWxEvents();
+    frame = nullptr;
 }
 
 namespace
@@ -575,7 +765,38 @@ TEST_F(GridWindowTest, ContextHelpOpensAtTheContextOfTheCellAsked)
     ask(window->GetVScroll(), wxPoint(2, 2));
     EXPECT_EQ(help.shown,
               (std::vector<int>{1205, 1403, 2099, 3000 - 100 + 6, 4000 - 100 - 1, 6000 + 200 + 5}));
+    // Without a context the cells open no help; a scroll bar opens it at 0.
+    help.shown.clear();
+    grid.noHelp = true;
+    ask(Area(), Centre(4, 3));
+    ask(window->GetHScroll(), wxPoint(2, 2));
+    EXPECT_EQ(help.shown, std::vector<int>{0});
     delete wxHelpProvider::Set(previous);
+}
+
+// A scroll bar has tool tips when its option is set as the grid's windows
+// are made; set later, the option gives thumb hints only.
+TEST_F(GridWindowTest, AScrollBarsToolTipsAreOnOnlyWhenMadeWithTheirOption)
+{
+    CGridToolTip* tip = window->GetCellToolTip();
+    grid.EnableScrollHints(1, 1);
+    CGridScrollBar* bar = window->GetVScroll();
+    ASSERT_TRUE(bar->IsShown());
+    Mouse(bar, wxEVT_MOTION, 3, 30);
+    EXPECT_FALSE(WaitUntil([&] { return tip->IsShown(); }, 600));
+
+    ShowcaseGrid other;
+    other.EnableScrollHints(1, 0);
+    auto* otherFrame = new wxFrame(nullptr, wxID_ANY, "Grid", wxDefaultPosition, wxSize(640, 420));
+    CGridWindow* otherWindow =
+        CreateGrid(other, otherFrame, 1000, wxPoint(0, 0), otherFrame->GetClientSize());
+    ShowAndSettle(otherFrame);
+    CGridScrollBar* otherBar = otherWindow->GetVScroll();
+    ASSERT_TRUE(otherBar->IsShown());
+    Mouse(otherBar, wxEVT_MOTION, 3, 30);
+    EXPECT_TRUE(WaitUntil([&] { return otherWindow->GetCellToolTip()->IsShown(); }));
+    otherFrame->Destroy();
+    FlushWxEvents();
 }
 
 TEST_F(GridWindowTest, AHeldDropListButtonShowsPressed)
@@ -757,9 +978,12 @@ TEST_F(GridWindowTest, AColourSchemeChangeGivesTheHeadingsTheButtonFace)
     EXPECT_EQ(heading.GetBackColor(), GetSysColor(COLOR_BTNFACE));
 }
 
-// A dialog ends on Escape before its controls see the key: in a grid's
-// cell edit, Escape cancels the edit and the dialog stays.
-TEST(GridInDialogTest, EscapeInTheEditCancelsTheEditNotTheDialog)
+// A dialog ends on Escape, and Tab takes the focus to its next control,
+// before its controls see the keys: a grid wants every key, in its cell edit
+// and in its cells. Escape cancels an edit; in the cells Escape and Tab are
+// the grid's keys, and the dialog and the focus stay. Tab in the edit ends
+// it with a move to the next column.
+TEST(GridInDialogTest, EscapeAndTabAreTheGridsNotTheDialogs)
 {
     ShowcaseGrid grid;
     auto* dialog = new wxDialog(nullptr, wxID_ANY, "Grid", wxDefaultPosition, wxSize(640, 420));
@@ -783,9 +1007,25 @@ TEST(GridInDialogTest, EscapeInTheEditCancelsTheEditNotTheDialog)
     CString text;
     grid.QuickGetText(0, 1, &text);
     EXPECT_EQ(text, "Cylinder 1");
-    // With no edit open, Escape is the dialog's again.
+    // With no edit open, the cells take Escape and Tab.
+    grid.keysDown.clear();
     keys.Char(WXK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return cancelled == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return grid.keysDown.size() == 1; }));
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return grid.keysDown.size() == 2; }));
+    EXPECT_EQ(grid.keysDown, (std::vector<int>{GRID_VK_ESCAPE, GRID_VK_TAB}));
+    FlushWxEvents();
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(wxWindow::FindFocus(), window->GetArea());
+    // In an edit, Tab writes the cell and goes on to the next column.
+    keys.Char('x');
+    ASSERT_TRUE(WaitUntil([&] { return grid.IsEditing(); }));
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return grid.GetCurrentCol() == 1; }));
+    grid.QuickGetText(0, 1, &text);
+    EXPECT_EQ(text, "x");
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
     dialog->Destroy();
     FlushWxEvents();
 }
