@@ -328,14 +328,16 @@ TEST_F(Sheet, ATapeLabelIsAtLeastThePrintersPageAndAtMostItsLongest)
     // margin of 30 follows.
     EXPECT_EQ(area, CRect(20, 0, 1440, 720));
     // Objects past the printer's longest page: cut at 3600, then the margin.
+    // A new label brings a page, and a sheet, of its own.
     Build(doc, "label 720 1440\ntext 60 30 5000 170 110 Long\n");
-    sheet.SetPrinter(&printer);
-    sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
-    sheet.m_margins = CRect(0, 20, 0, 30);
+    CLayoutSheet& longSheet = doc.GetCurrentPage().m_sheet;
+    longSheet.SetPrinter(&printer);
+    longSheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+    longSheet.m_margins = CRect(0, 20, 0, 30);
     ASSERT_TRUE(doc.GetLabelRect(area, origin, TRUE));
     EXPECT_EQ(area.right, 3600 + 30);
     // Not continuous: the paper less the margins, whatever the objects.
-    sheet.m_wFlags &= ~CLayoutSheet::kFlagContinuous;
+    longSheet.m_wFlags &= ~CLayoutSheet::kFlagContinuous;
     doc.GetLabelRect(area, origin, TRUE);
     EXPECT_EQ(area, CRect(20, 0, 1410, 720));
 }
