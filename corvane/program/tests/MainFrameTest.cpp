@@ -184,6 +184,57 @@ TEST_F(MainFrameTest, TheHeaderKeepsItsWidthAndYearFieldsInANarrowWindow)
     Screenshot("narrow-window");
 }
 
+// A window made larger or smaller gives the difference to the last pane of
+// each splitter: the info pane, the bottom row and, when the display's
+// column changes, the instrument pane. The display and the comment pane
+// keep their sizes, and get them back after a size too small for them.
+TEST_F(MainFrameTest, AResizeGoesToTheInfoPaneTheBottomRowAndTheInstrumentPane)
+{
+    CMainFrame& frame = Frame();
+    const auto resize = [&](int width, int height)
+    {
+        frame.SetSize(0, 0, width, height);
+        ASSERT_TRUE(WaitUntil([&] { return frame.GetSize() == wxSize(width, height); }));
+        FlushWxEvents();
+    };
+    resize(1024, 700);
+    frame.SetInitialPaneSizes();
+    FlushWxEvents();
+    const wxSize display = frame.GetMainView()->GetSize();
+    const wxSize comments = frame.GetCommentPane()->GetSize();
+    const wxSize info = frame.GetInspectionInfoPane()->GetSize();
+    const wxSize bottom = frame.GetBottomSplitter()->GetSize();
+    const wxSize instrument = frame.GetInstrumentInfoPane()->GetSize();
+    EXPECT_NEAR(info.x, CMainFrame::kInfoPaneWidth, 10);
+
+    const wxSize client = frame.GetClientSize();
+    resize(1200, 800);
+    const wxSize gained = frame.GetClientSize() - client;
+    Screenshot("resized-larger");
+    EXPECT_EQ(frame.GetMainView()->GetSize(), display);
+    EXPECT_EQ(frame.GetCommentPane()->GetSize().x, comments.x);
+    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize().x, info.x + gained.x);
+    EXPECT_EQ(frame.GetBottomSplitter()->GetSize().y, bottom.y + gained.y);
+    EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize().x, instrument.x);
+
+    // The display's column made narrower by its divider: the instrument
+    // pane gives up the width.
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    main->SetSashPosition(main->GetSashPosition() - 60);
+    FlushWxEvents();
+    EXPECT_EQ(frame.GetCommentPane()->GetSize().x, comments.x);
+    EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize().x, instrument.x - 60);
+
+    // Through a size too small for the display and back: as before.
+    main->SetSashPosition(main->GetSashPosition() + 60);
+    resize(600, 450);
+    resize(1024, 700);
+    EXPECT_EQ(frame.GetMainView()->GetSize(), display);
+    EXPECT_EQ(frame.GetCommentPane()->GetSize(), comments);
+    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize().x, info.x);
+    EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize(), instrument);
+}
+
 TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 {
     wxMenuBar* bar = Frame().GetMenuBar();
