@@ -543,36 +543,55 @@ bool CMainFrame::Show(bool show)
 
 void CMainFrame::SetInitialPaneSizes()
 {
+    LayOutInitialPanes();
+    // Shown, the window gets its maximised size when the window manager
+    // answers, after this call: the sizes are laid out again for it.
+    m_startPlacement.reset();
+    m_bStartPlacementAnswered = false;
+    if (IsShown())
+        m_startPlacement = GetSize();
+}
+
+void CMainFrame::LayOutInitialPanes()
+{
     // The frame has its new size at once, but its splitter follows only
     // when the window manager answers.
     Layout();
     const wxSize size = GetClientSize();
     m_pMainSplitter->SetSize(size);
+    m_laidOutClientSize = size;
     m_firstPaneSizes = {std::max(100, size.x - m_nInfoPaneWidth - m_pMainSplitter->GetSashSize()),
                         static_cast<int>(size.y * kUpperRowShare),
                         std::max(100, size.x - m_nInfoPaneWidth - 200)};
     m_pMainSplitter->SetSashPosition(m_firstPaneSizes[0]);
     m_pLeftSplitter->SetSashPosition(m_firstPaneSizes[1]);
     m_pBottomSplitter->SetSashPosition(m_firstPaneSizes[2]);
-    // A window shown before it is maximised gets its maximised size when
-    // the window manager answers: these sizes are for that size.
-    m_startPlacement =
-        IsShown() && !IsMaximized() ? std::optional<wxSize>(GetSize()) : std::nullopt;
 }
 
-// Until the window manager's answer to the start's maximising: once the
-// window is maximised at least as large as it was shown, the sizes are laid
-// out afresh for it (a smaller size on the way is not the answer).
+// The window manager's answer to the start's maximising: the window
+// maximised, at least as large as it was shown, with another client area
+// (its frame's borders and title taken off, or the screen's whole size,
+// perhaps in more than one step). The sizes are laid out again for it. A
+// smaller size on the way is not the answer; once the window has left its
+// maximised state (or the user has moved a divider) every size goes to the
+// last panes.
 void CMainFrame::OnFrameSize(wxSizeEvent& event)
 {
     event.Skip();
-    if (!m_startPlacement || !IsMaximized())
+    if (!m_startPlacement)
         return;
+    if (!IsMaximized())
+    {
+        if (m_bStartPlacementAnswered)
+            m_startPlacement.reset();
+        return;
+    }
     const wxSize size = event.GetSize();
-    if (size.x < m_startPlacement->x || size.y < m_startPlacement->y)
+    if (size.x < m_startPlacement->x || size.y < m_startPlacement->y ||
+        GetClientSize() == m_laidOutClientSize)
         return;
-    m_startPlacement.reset();
-    CallAfter([this] { SetInitialPaneSizes(); });
+    m_bStartPlacementAnswered = true;
+    CallAfter([this] { LayOutInitialPanes(); });
 }
 
 // The splitter would leave its divider where a smaller window pushed it:

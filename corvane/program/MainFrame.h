@@ -252,6 +252,8 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
+    // The start's sizes of the panes for the window's present size.
+    void LayOutInitialPanes();
     void OnFrameSize(wxSizeEvent& event);
     void OnSplitterResize(wxSplitterEvent& event, wxSplitterWindow* splitter, std::size_t index);
     void OnSashDragged(wxSplitterWindow* splitter, std::size_t index);
@@ -463,9 +465,13 @@ private:
     // bottom row), which it keeps through every size of the window: the
     // last pane takes the difference.
     std::array<int, 3> m_firstPaneSizes{};
-    // The window's size when it was shown not yet maximised, until its
-    // maximised size arrives.
+    // The window's size when the start laid out its panes, until the
+    // window has left the maximised size the window manager answered with;
+    // whether that answer has come; the client size the panes were last
+    // laid out for.
     std::optional<wxSize> m_startPlacement;
+    bool m_bStartPlacementAnswered = false;
+    wxSize m_laidOutClientSize;
     CCorvaneView* m_pMainView = nullptr;
     wxWindow* m_pInfoPane = nullptr;
     wxWindow* m_pCommentPane = nullptr;

@@ -191,15 +191,15 @@ TEST_F(MainFrameTest, TheHeaderKeepsItsWidthAndYearFieldsInANarrowWindow)
 TEST_F(MainFrameTest, AResizeGoesToTheInfoPaneTheBottomRowAndTheInstrumentPane)
 {
     CMainFrame& frame = Frame();
-    const auto resize = [&](int width, int height)
+    const auto resize = [&](wxSize size)
     {
-        frame.SetSize(0, 0, width, height);
-        ASSERT_TRUE(WaitUntil([&] { return frame.GetSize() == wxSize(width, height); }));
+        frame.SetSize(wxRect(wxPoint(0, 0), size));
+        ASSERT_TRUE(WaitUntil([&] { return frame.GetSize() == size; }));
         FlushWxEvents();
     };
-    resize(1024, 700);
-    frame.SetInitialPaneSizes();
-    FlushWxEvents();
+    // As the start left it.
+    const wxSize started = frame.GetSize();
+    const wxSize client = frame.GetClientSize();
     const wxSize display = frame.GetMainView()->GetSize();
     const wxSize comments = frame.GetCommentPane()->GetSize();
     const wxSize info = frame.GetInspectionInfoPane()->GetSize();
@@ -207,14 +207,14 @@ TEST_F(MainFrameTest, AResizeGoesToTheInfoPaneTheBottomRowAndTheInstrumentPane)
     const wxSize instrument = frame.GetInstrumentInfoPane()->GetSize();
     EXPECT_NEAR(info.x, CMainFrame::kInfoPaneWidth, 10);
 
-    const wxSize client = frame.GetClientSize();
-    resize(1200, 800);
-    const wxSize gained = frame.GetClientSize() - client;
-    Screenshot("resized-larger");
+    resize(started - wxSize(150, 50));
+    const wxSize lost = client - frame.GetClientSize();
+    ASSERT_EQ(lost, wxSize(150, 50));
+    Screenshot("resized-smaller");
     EXPECT_EQ(frame.GetMainView()->GetSize(), display);
     EXPECT_EQ(frame.GetCommentPane()->GetSize().x, comments.x);
-    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize().x, info.x + gained.x);
-    EXPECT_EQ(frame.GetBottomSplitter()->GetSize().y, bottom.y + gained.y);
+    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize().x, info.x - lost.x);
+    EXPECT_EQ(frame.GetBottomSplitter()->GetSize().y, bottom.y - lost.y);
     EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize().x, instrument.x);
 
     // The display's column made narrower by its divider: the instrument
@@ -225,13 +225,13 @@ TEST_F(MainFrameTest, AResizeGoesToTheInfoPaneTheBottomRowAndTheInstrumentPane)
     EXPECT_EQ(frame.GetCommentPane()->GetSize().x, comments.x);
     EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize().x, instrument.x - 60);
 
-    // Through a size too small for the display and back: as before.
-    main->SetSashPosition(main->GetSashPosition() + 60);
-    resize(600, 450);
-    resize(1024, 700);
+    // Through a size too small for the display and back: as at the start.
+    resize(wxSize(600, 450));
+    resize(started);
     EXPECT_EQ(frame.GetMainView()->GetSize(), display);
     EXPECT_EQ(frame.GetCommentPane()->GetSize(), comments);
-    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize().x, info.x);
+    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize(), info);
+    EXPECT_EQ(frame.GetBottomSplitter()->GetSize(), bottom);
     EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize(), instrument);
 }
 
