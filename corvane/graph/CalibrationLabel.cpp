@@ -130,6 +130,9 @@ void CCalibrationLabel::DrawAccelerometerPicture(CDC& dc, int width, int height,
     if (side > 0)
     {
         // Each recorded dot is a black square at its place in the picture.
+        // Squares for the cells left clear would cover the whole picture:
+        // the cells stand closer than a square is wide, and the picture
+        // would come out black with its caption lost in it.
         dc.SelectStockObject(BLACK_BRUSH);
         dc.SelectStockObject(NULL_PEN);
         for (int row = 0; row < side; ++row)

@@ -17,11 +17,11 @@
 // lock and draws from that (CTraceSnapshot), so a picture never mixes two
 // moments and never races the writer.
 
-#include "graph/TraceSnapshot.h"
 #include "base/Rect.h"
 #include "base/Size.h"
 #include "base/String.h"
 #include "gdi/GdiTypes.h"
+#include "graph/TraceSnapshot.h"
 
 #include <cairo.h>
 
@@ -129,9 +129,10 @@ public:
                        bool skip180);
     // Moves the rectangle's right edge left past the meter.
     void DrawLevelMeter(CDC* dc, CRect* rect);
-    // Moves the rectangle's left edge right past the labels. A number that
-    // would overlap one already drawn is left out (its tick stays): with
-    // many rows the rows are too low for four numbers each.
+    // Moves the rectangle's left edge right past the labels. On a printed
+    // page a number that would overlap one already drawn is left out (its
+    // tick stays): with many rows the rows are too low for four numbers
+    // each. The screen and pictures show every number.
     void DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeight, int textHeight);
     // The boxes of the scale numbers the last call drew.
     const std::vector<CRect>& ScaleLabelBoxes() const { return m_scaleLabelBoxes; }
@@ -246,9 +247,6 @@ private:
     CTraceSnapshot m_snapshot;
     // Sizes of the polar grid's labels in the plot being drawn.
     std::vector<std::pair<int, CSize>> m_gridLabelExtents;
-    // Right edge of the widest scale number of the linear plot being drawn:
-    // crack labels at the plot's left edge start clear of it.
-    int m_nScaleLabelsRight = 0;
     std::vector<CRect> m_scaleLabelBoxes;
     SpiralDrawer m_spiralDrawer;
     // Why the last drawing of the spiral failed; empty when it was drawn.

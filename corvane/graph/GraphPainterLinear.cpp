@@ -2,13 +2,13 @@
 // labels and the indication marks.
 
 #include "document/CorvaneDoc.h"
-#include "graph/GraphConstants.h"
-#include "graph/GraphPainter.h"
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
+#include "graph/GraphConstants.h"
+#include "graph/GraphPainter.h"
 
 #include <algorithm>
 #include <array>
@@ -88,7 +88,10 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const double zoom = Zoom();
     const double baseline = Baseline();
-    m_nScaleLabelsRight = rect->left;
+    // On a printed page the rows of a long recording are low and the
+    // printer's type large: a number that would run into the one drawn
+    // before is left out there. The screen and pictures show all four.
+    const bool leaveOutOverlaps = dc->IsPrinting();
     m_scaleLabelBoxes.clear();
     for (int row = 1; row <= rows && rowHeight > 0; ++row)
     {
@@ -108,11 +111,10 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
             const int x = rect->left + onPage(2);
             const int top = k == 3 ? y + textHeight - onPage(2) : y - (extent.cy + onPage(2));
             const CRect box(x, top, x + extent.cx, top + extent.cy);
-            if (OverlapsAny(box, m_scaleLabelBoxes, onPage(1)))
+            if (leaveOutOverlaps && OverlapsAny(box, m_scaleLabelBoxes, onPage(1)))
                 continue;
             dc->TextOut(x, top, text);
             m_scaleLabelBoxes.push_back(box);
-            m_nScaleLabelsRight = std::max(m_nScaleLabelsRight, static_cast<int>(box.right));
         }
     }
     dc->SetBkMode(oldMode);
@@ -299,8 +301,8 @@ void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, in
         {
             dc->SelectObject(&frame.white);
             const int x = cell.left + angle * cell.Width() / kSteps;
-            const int y =
-                LinearY(cell, std::max(0, Height(trace.GetValue(turn, angle) - Baseline())));
+            // An angle without a sample (-1) puts the cursor below the cell.
+            const int y = LinearY(cell, Height(trace.GetValue(turn, angle) - Baseline()));
             dc->MoveTo(x, y - 10);
             dc->LineTo(x, y + 10);
             dc->SelectStockObject(WHITE_PEN);
@@ -361,8 +363,7 @@ void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, i
         if (frame.live && angleKnown)
         {
             const int x = cell.left + angle * cell.Width() / kSteps;
-            const int y =
-                LinearY(cell, std::max(0, Height(trace.GetValue(turn, angle) - Baseline())));
+            const int y = LinearY(cell, Height(trace.GetValue(turn, angle) - Baseline()));
             if (turn == trace.GetTurn())
             {
                 dc->SelectObject(&yellow);
@@ -466,23 +467,16 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
     const int y = LinearY(cell, height);
     const double zoom = Zoom();
     CString text;
-    // The three labels stand above the peak. A crack high in a row would
-    // put them above the row: above the plot, where they are cut off, or
-    // over the captions of the row above. The block moves down to start at
-    // the row's top. A label at a side edge of the plot moves in, at the
-    // left edge clear of the scale numbers, which its background would
-    // cover (one scrolled out of view stays where it is).
-    const int blockShift = std::max(0, cell.top - (y - 3 * textHeight));
+    // The three labels stand above the peak. In the top row a crack high in
+    // its cell would put them above the plot, where they are cut off: there
+    // the block moves down to start at the row's top. In a lower row they
+    // stand over the row above.
+    const bool topRow = cellsPerRow <= 0 || k / cellsPerRow == 0;
+    const int blockShift = topRow ? std::max(0, cell.top - (y - 3 * textHeight)) : 0;
     auto centred = [&](int top)
     {
         const int width = dc->GetTextExtent(text).cx;
-        int left = x - width / 2;
-        const int leftmost = std::max(rect.left, m_nScaleLabelsRight + 2);
-        // Clear of the frame line on the right, and of the clip inside it.
-        const int rightmost = rect.right - width - std::max(3, textHeight / 3);
-        if (x >= rect.left && x <= rect.right)
-            left = std::clamp(left, leftmost, std::max(leftmost, rightmost));
-        dc->TextOut(left, top + blockShift, text);
+        dc->TextOut(x - width / 2, top + blockShift, text);
     };
     switch (markKind)
     {

@@ -57,6 +57,7 @@ SpiralFrame CSpiralScene::FrameOf(const SpiralGeometry& geometry, bool whiteBack
     frame.rotationX = m_fRotationX;
     frame.rotationY = m_fRotationY;
     frame.whiteBackground = whiteBackground;
+    frame.aspect = GetProjectionAspect();
     return frame;
 }
 

@@ -69,6 +69,15 @@ public:
     // The width / height of a viewport (1.0 for an empty one).
     static double Aspect(int width, int height);
 
+    // The size of the view from its last resize while the spiral was shown
+    // (none until then). The projection's aspect is its width / height, 1.0
+    // without one, on the screen and on paper alike: until the view is
+    // resized while it shows the spiral, the picture is stretched to the
+    // view's shape.
+    void SetViewSize(CSize size) { m_viewSize = size; }
+    CSize GetViewSize() const { return m_viewSize; }
+    double GetProjectionAspect() const { return Aspect(m_viewSize.cx, m_viewSize.cy); }
+
     // One frame of `geometry` turned as this scene is, for either renderer.
     SpiralFrame FrameOf(const SpiralGeometry& geometry, bool whiteBackground) const;
 
@@ -91,4 +100,5 @@ private:
     float m_fDragRotationX = 0.0f;
     float m_fDragRotationY = 0.0f;
     CPoint m_dragStart;
+    CSize m_viewSize{0, 0};
 };

@@ -1,20 +1,20 @@
 #include "program/MainFrame.h"
 
-#include "document/CorvaneDoc.h"
-#include "graph/ui/GraphView.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "forms/printing/InspectionPrintJob.h"
+#include "graph/ui/GraphView.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
+#include "instruments/ui/InstrumentInfoView.h"
+#include "program/CorvaneApp.h"
+#include "program/CorvaneView.h"
 #include "program/panes/AboutDlg.h"
+#include "program/panes/CommentView.h"
 #include "program/panes/FileInformationDlg.h"
+#include "program/panes/InspectionInfoView.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
-#include "program/panes/CommentView.h"
-#include "program/CorvaneApp.h"
-#include "program/CorvaneView.h"
-#include "program/panes/InspectionInfoView.h"
-#include "instruments/ui/InstrumentInfoView.h"
 #include "ui/WxText.h"
 
 #include <wx/accel.h>
@@ -396,8 +396,7 @@ void CMainFrame::CreateToolbarAndStatusBar()
         // The greyed picture is made from the one drawn, not drawn again.
         const wxBitmap drawn = ToolbarPictures::Draw(picture);
         toolbar->AddTool(ToWxId(button.id), FromText(button.tip), drawn,
-                         ToolbarPictures::DrawDisabled(drawn), wxITEM_NORMAL,
-                         FromText(button.tip));
+                         ToolbarPictures::DrawDisabled(drawn), wxITEM_NORMAL, FromText(button.tip));
     }
     toolbar->Realize();
 
@@ -489,11 +488,12 @@ void CMainFrame::CreateClientWindows()
     m_document.AddView(instrument);
     m_document.AddView(info);
 
-    // The panes on the right and at the bottom keep their size when the
-    // window grows; the display takes the rest.
+    // The first column (row) of each splitter keeps the size it was given;
+    // the last (the info pane, the bottom row, the instrument pane) takes
+    // what the window gains or loses.
     for (wxSplitterWindow* splitter : {m_pMainSplitter, m_pLeftSplitter, m_pBottomSplitter})
     {
-        splitter->SetSashGravity(1.0);
+        splitter->SetSashGravity(0.0);
         splitter->SetMinimumPaneSize(kInfoPaneMinWidth);
     }
     // The splitter keeps a pane no narrower than its window's minimum,
@@ -508,11 +508,25 @@ void CMainFrame::CreateClientWindows()
         kInfoPaneMinWidth,
         static_cast<int>(m_app.GetProfileInt(kLayoutSection, kInfoPaneWidthEntry, kInfoPaneWidth)));
     m_pMainSplitter->SplitVertically(m_pLeftSplitter, m_pInfoPane, -m_nInfoPaneWidth);
-    m_pMainSplitter->Bind(wxEVT_SIZE, &CMainFrame::OnMainSplitterSize, this);
-    m_pMainSplitter->Bind(wxEVT_LEFT_UP, &CMainFrame::OnMainSplitterMouseUp, this);
     m_pLeftSplitter->SplitHorizontally(m_pMainView, m_pBottomSplitter, -(height - upperHeight));
     m_pBottomSplitter->SplitVertically(m_pCommentPane, m_pInstrumentPane,
                                        -((width - kInfoPaneWidth) / 4));
+    m_firstPaneSizes = {width - m_nInfoPaneWidth, upperHeight, ((width - kInfoPaneWidth) * 3) / 4};
+    wxSplitterWindow* const splitters[] = {m_pMainSplitter, m_pLeftSplitter, m_pBottomSplitter};
+    for (std::size_t i = 0; i < std::size(splitters); ++i)
+    {
+        wxSplitterWindow* splitter = splitters[i];
+        splitter->Bind(wxEVT_SPLITTER_SASH_POS_RESIZE, [this, splitter, i](wxSplitterEvent& event)
+                       { OnSplitterResize(event, splitter, i); });
+        splitter->Bind(wxEVT_LEFT_UP,
+                       [this, splitter, i](wxMouseEvent& event)
+                       {
+                           event.Skip();
+                           // After the splitter has placed the divider.
+                           CallAfter([this, splitter, i] { OnSashDragged(splitter, i); });
+                       });
+    }
+    Bind(wxEVT_SIZE, &CMainFrame::OnFrameSize, this);
     m_pMainView->OnInitialUpdate();
     comments->OnInitialUpdate();
     instrument->OnInitialUpdate();
@@ -529,46 +543,85 @@ bool CMainFrame::Show(bool show)
 
 void CMainFrame::SetInitialPaneSizes()
 {
+    LayOutInitialPanes();
+    // Shown, the window gets its maximised size when the window manager
+    // answers, after this call: the sizes are laid out again for it.
+    m_startPlacement.reset();
+    m_bStartPlacementAnswered = false;
+    if (IsShown())
+        m_startPlacement = GetSize();
+}
+
+void CMainFrame::LayOutInitialPanes()
+{
     // The frame has its new size at once, but its splitter follows only
     // when the window manager answers.
     Layout();
     const wxSize size = GetClientSize();
     m_pMainSplitter->SetSize(size);
-    ApplyInfoPaneWidth();
-    m_pLeftSplitter->SetSashPosition(static_cast<int>(size.y * kUpperRowShare));
-    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - m_nInfoPaneWidth - 200));
+    m_laidOutClientSize = size;
+    m_firstPaneSizes = {std::max(100, size.x - m_nInfoPaneWidth - m_pMainSplitter->GetSashSize()),
+                        static_cast<int>(size.y * kUpperRowShare),
+                        std::max(100, size.x - m_nInfoPaneWidth - 200)};
+    m_pMainSplitter->SetSashPosition(m_firstPaneSizes[0]);
+    m_pLeftSplitter->SetSashPosition(m_firstPaneSizes[1]);
+    m_pBottomSplitter->SetSashPosition(m_firstPaneSizes[2]);
 }
 
-void CMainFrame::ApplyInfoPaneWidth()
+// The window manager's answer to the start's maximising: the window
+// maximised, at least as large as it was shown, with another client area
+// (its frame's borders and title taken off, or the screen's whole size,
+// perhaps in more than one step). The sizes are laid out again for it. A
+// smaller size on the way is not the answer; once the window has left its
+// maximised state (or the user has moved a divider) every size goes to the
+// last panes.
+void CMainFrame::OnFrameSize(wxSizeEvent& event)
 {
-    const int width = m_pMainSplitter->GetSize().x;
-    if (width <= 0 || !m_pMainSplitter->IsSplit())
+    event.Skip();
+    if (!m_startPlacement)
         return;
-    const int position = std::max(100, width - m_nInfoPaneWidth - m_pMainSplitter->GetSashSize());
-    if (position != m_pMainSplitter->GetSashPosition())
-        m_pMainSplitter->SetSashPosition(position);
+    if (!IsMaximized())
+    {
+        if (m_bStartPlacementAnswered)
+            m_startPlacement.reset();
+        return;
+    }
+    const wxSize size = event.GetSize();
+    if (size.x < m_startPlacement->x || size.y < m_startPlacement->y ||
+        GetClientSize() == m_laidOutClientSize)
+        return;
+    m_bStartPlacementAnswered = true;
+    CallAfter([this] { LayOutInitialPanes(); });
 }
 
-void CMainFrame::OnMainSplitterSize(wxSizeEvent& event)
+// The splitter would leave its divider where a smaller window pushed it:
+// the first pane gets back the size it was given, as far as the window
+// allows (the splitter keeps the last pane's minimum).
+void CMainFrame::OnSplitterResize(wxSplitterEvent& event, wxSplitterWindow* splitter,
+                                  std::size_t index)
 {
-    event.Skip();
-    // After the splitter's own handler has shared out the change.
-    CallAfter([this] { ApplyInfoPaneWidth(); });
+    if (event.GetEventObject() != splitter)
+    {
+        event.Skip();
+        return;
+    }
+    if (m_firstPaneSizes[index] > 0)
+        event.SetSashPosition(m_firstPaneSizes[index]);
 }
 
-// The splitter reports its own moves of the divider as well (when it is
-// made smaller): only the end of a drag with the mouse is the user's choice.
-void CMainFrame::OnMainSplitterMouseUp(wxMouseEvent& event)
+// A divider the user dragged is where the first pane stays from now on;
+// the info pane's width comes back at the next start. The splitter reports
+// its own moves of the divider as well (when it is made too small for it):
+// only the end of a drag with the mouse is the user's choice.
+void CMainFrame::OnSashDragged(wxSplitterWindow* splitter, std::size_t index)
 {
-    event.Skip();
-    CallAfter(
-        [this]
-        {
-            const int width = m_pMainSplitter->GetSize().x - m_pMainSplitter->GetSashPosition() -
-                              m_pMainSplitter->GetSashSize();
-            if (width >= kInfoPaneMinWidth)
-                m_nInfoPaneWidth = width;
-        });
+    m_firstPaneSizes[index] = splitter->GetSashPosition();
+    m_startPlacement.reset();
+    if (splitter != m_pMainSplitter)
+        return;
+    const int width = splitter->GetSize().x - splitter->GetSashPosition() - splitter->GetSashSize();
+    if (width >= kInfoPaneMinWidth)
+        m_nInfoPaneWidth = width;
 }
 
 // The width the user dragged the info pane to comes back at the next start.

@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@ class CPrinterSettings;
 class wxMenu;
 class wxSizeEvent;
 class wxMouseEvent;
+class wxSplitterEvent;
 class wxSplitterWindow;
 class wxUpdateUIEvent;
 
@@ -250,9 +252,11 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
-    void ApplyInfoPaneWidth();
-    void OnMainSplitterSize(wxSizeEvent& event);
-    void OnMainSplitterMouseUp(wxMouseEvent& event);
+    // The start's sizes of the panes for the window's present size.
+    void LayOutInitialPanes();
+    void OnFrameSize(wxSizeEvent& event);
+    void OnSplitterResize(wxSplitterEvent& event, wxSplitterWindow* splitter, std::size_t index);
+    void OnSashDragged(wxSplitterWindow* splitter, std::size_t index);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnClockTimer(wxTimerEvent& event);
     // Home and End outside a text field also run the Service commands of
@@ -457,10 +461,20 @@ private:
     wxSplitterWindow* m_pMainSplitter = nullptr;
     wxSplitterWindow* m_pLeftSplitter = nullptr;
     wxSplitterWindow* m_pBottomSplitter = nullptr;
-    // The width the info pane keeps whatever size the window goes through
-    // (the window manager may show the window small before it maximises
-    // it); only the user's drag of the divider changes it.
+    // The width the info pane is given at the start (stored at the close);
+    // the user's drag of its divider changes it.
     int m_nInfoPaneWidth = kInfoPaneWidth;
+    // The size each splitter's first pane was given (main, left column,
+    // bottom row), which it keeps through every size of the window: the
+    // last pane takes the difference.
+    std::array<int, 3> m_firstPaneSizes{};
+    // The window's size when the start laid out its panes, until the
+    // window has left the maximised size the window manager answered with;
+    // whether that answer has come; the client size the panes were last
+    // laid out for.
+    std::optional<wxSize> m_startPlacement;
+    bool m_bStartPlacementAnswered = false;
+    wxSize m_laidOutClientSize;
     CCorvaneView* m_pMainView = nullptr;
     wxWindow* m_pInfoPane = nullptr;
     wxWindow* m_pCommentPane = nullptr;

@@ -52,8 +52,8 @@ bool CSpiralGlWindow::RenderFrame(const SpiralFrame& frame, bool swap)
 {
     if (!MakeCurrent())
         return false;
-    // The viewport and aspect come from the window's present size on every
-    // frame, the first one included.
+    // The viewport is the window's present size on every frame; the
+    // projection's aspect comes with the frame.
     const wxSize size = GetClientSize() * GetContentScaleFactor();
     CSpiralRenderer::Render(frame, size.x, size.y);
     if (swap)

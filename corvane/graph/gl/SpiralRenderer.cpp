@@ -19,10 +19,12 @@ void CSpiralRenderer::Render(const SpiralFrame& frame, int width, int height)
     glClearColor(background, background, background, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // The aspect is the viewport's own, so the picture is never stretched.
+    // The aspect is the view's as it was last resized, whatever the size
+    // of the surface: a surface of another shape shows the picture
+    // stretched to fill it.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(SpiralCamera::kFieldOfView, SpiralCamera::Aspect(width, height),
+    gluPerspective(SpiralCamera::kFieldOfView, frame.aspect > 0.0 ? frame.aspect : 1.0,
                    SpiralCamera::kNearPlane, SpiralCamera::kFarPlane);
     glMatrixMode(GL_MODELVIEW);
 

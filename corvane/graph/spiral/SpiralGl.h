@@ -43,7 +43,9 @@ inline double Aspect(int width, int height)
 } // namespace SpiralCamera
 
 // One frame: the strip, turned by the rotation (degrees about X, then Y),
-// on black (the window) or white (paper).
+// on black (the window) or white (paper), seen through a projection of the
+// given width / height. The aspect is the view's (CSpiralScene), not that
+// of the surface the frame is drawn into, which the picture fills.
 struct SpiralFrame
 {
     const SpiralVertex* vertices = nullptr;
@@ -51,6 +53,7 @@ struct SpiralFrame
     float rotationX = 0.0f;
     float rotationY = 0.0f;
     bool whiteBackground = false;
+    double aspect = 1.0;
 };
 
 // The module's GL canvas, a child window with its own double-buffered
@@ -62,7 +65,8 @@ public:
     // The canvas window; its parent owns it.
     virtual wxWindow* GetWindow() = 0;
     // Draws `frame` into the back buffer now (the viewport is the window's
-    // present size) and, with `swap`, shows it. False while the canvas is
+    // present size, the projection's aspect the frame's) and, with `swap`,
+    // shows it. False while the canvas is
     // hidden or has no context.
     virtual bool RenderFrame(const SpiralFrame& frame, bool swap) = 0;
 };

@@ -5,8 +5,9 @@
 #include "graph/testing/GraphTestSupport.h"
 
 #include "document/NoUnitLink.h"
-#include "graph/GraphPainter.h"
+#include "gdi/Font.h"
 #include "gdi/ImageDC.h"
+#include "graph/GraphPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,39 @@ TEST_F(LiveElements, SingleRowGraphScrollsByTheScrollPosition)
     m_painter.m_nPosition = 0;
     m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 1000, 400), false);
     EXPECT_TRUE(AnyPixel(dc, CRect(0, 0, 1000, 400), CGraphPainter::ThreadColour(0), 10));
+}
+
+// A cursor stands at the height of its turn's sample at the probe's angle,
+// wherever that is: with the baseline above the signal it is below the
+// cell's foot, not held there.
+TEST_F(LiveElements, CursorsStandAtTheSampleEvenBelowTheCell)
+{
+    // Height 500 - 540 = -40: below the foot, not so far that the single
+    // row's clip (two pixels inside the plot) hides the whole cursor.
+    m_fixture.Doc().m_dBaseline = 540;
+    for (int type : {CGraphPainter::kMultiRowLinear, CGraphPainter::kSingleRowLinear})
+    {
+        SCOPED_TRACE(type);
+        CImageDC screen(815, 425, kBlack);
+        m_painter.DrawDisplay(screen, CRect(0, 0, 815, 425), type);
+        SavePicture(screen, type == CGraphPainter::kMultiRowLinear ? "live-cursor-multi-row"
+                                                                   : "live-cursor-single-row");
+        // The plot: 815 x 400 less the meter (40) and the scale (15); the
+        // first turn's cell from x = 15, 190 wide, its foot a text height
+        // above its row's. Its white cursor runs from y - 10 to y + 10.
+        CFont font;
+        font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
+                        "Arial");
+        CFont* old = screen.SelectObject(&font);
+        const int textHeight = screen.GetTextExtent("8").cy;
+        screen.SelectObject(old);
+        const int rowHeight = type == CGraphPainter::kMultiRowLinear ? 200 : 400;
+        const int foot = rowHeight - textHeight;
+        const int x = 15 + 360 * 190 / kSteps;
+        const int y = foot + 40 * foot / 1023;
+        EXPECT_TRUE(AnyPixel(screen, CRect(x, y - 9, x + 1, y - 5), kWhite, 30));
+        EXPECT_FALSE(AnyPixel(screen, CRect(x, 0, x + 1, y - 11), kWhite, 30));
+    }
 }
 
 // The accelerometer calibration display shows the unit link's packet counts

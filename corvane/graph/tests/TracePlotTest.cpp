@@ -1,11 +1,11 @@
 #include "graph/testing/GraphTestSupport.h"
 
-#include "graph/GraphConstants.h"
-#include "graph/GraphPainter.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
+#include "graph/GraphConstants.h"
+#include "graph/GraphPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -370,11 +370,11 @@ TEST_F(TracePlots, CrackLabelsOfTheTopRowStayInsideThePlot)
     EXPECT_EQ(atTop, lower) << "the labels at the picture's top are cut off";
 }
 
-TEST_F(TracePlots, CrackLabelsOfALowerRowLeaveTheRowAboveAlone)
+TEST_F(TracePlots, CrackLabelsOfALowerRowStandAboveThePeakOverTheRowAbove)
 {
     // Turn 4 opens the second row (y 200..400); zoomed in, the peak of its
-    // crack touches the row's top, where the labels above it would cover
-    // the captions ("Thread #0") of the first row.
+    // crack touches the row's top. Only the top row moves its labels down:
+    // here they stand above the peak, over the first row's captions.
     m_fixture.FillSyntheticInspection();
     CCorvaneDoc& doc = m_fixture.Doc();
     doc.m_dZoom = 8.0;
@@ -390,31 +390,35 @@ TEST_F(TracePlots, CrackLabelsOfALowerRowLeaveTheRowAboveAlone)
     draw(with);
     SavePicture(with, "crack-labels-second-row");
 
-    // The first row's captions are as they were; only the crack's own
-    // marks (a few pixels round its peak) may reach over the row's edge.
+    // Away from the peak's own marks, the labels changed the three text
+    // heights above the row's top and nothing below it.
     const int x = 15 + 200 * kCrackStep / kSteps;
     const int textHeight = Arial12Height(with);
-    int changedAbove = 0;
-    for (int y = 200 - textHeight; y < 200; ++y)
-        for (int column = 15; column < 815; ++column)
-            if (std::abs(column - x) > 4)
-                changedAbove += with.GetDevicePixel(column, y) != without.GetDevicePixel(column, y);
-    EXPECT_EQ(changedAbove, 0);
-    // The labels are there, in the second row.
-    EXPECT_TRUE(AnyPixel(with, CRect(x - 40, 200, x - 5, 200 + 3 * textHeight), kWhite, 30));
+    const auto changed = [&](int top, int bottom)
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int column = 15; column < 815; ++column)
+                if (std::abs(column - x) > 4)
+                    count += with.GetDevicePixel(column, y) != without.GetDevicePixel(column, y);
+        return count;
+    };
+    EXPECT_GT(changed(200 - 3 * textHeight, 200), 0);
+    EXPECT_EQ(changed(201, 200 + 3 * textHeight), 0);
 }
 
-TEST_F(TracePlots, CrackLabelsAtARowsLeftEdgeLeaveTheScaleNumbersAlone)
+TEST_F(TracePlots, CrackLabelsAreCentredOnThePeakEvenAtThePlotsLeftEdge)
 {
-    // A crack near the left edge of the first cell, its peak at the row's
-    // top: its labels move in from the plot's edge and down to the row's
-    // top, where the row's top scale number stands; they start clear of it.
+    // A crack near the left edge of the first cell: its labels stay centred
+    // on the peak, reaching over the scale numbers beside the plot, on
+    // either linear graph.
     CCorvaneDoc& doc = m_fixture.Doc();
     for (int displayType : {CGraphPainter::kMultiRowLinear, CGraphPainter::kSingleRowLinear})
     {
-        m_fixture.FillConstant(5, 1000);
+        SCOPED_TRACE(displayType);
+        m_fixture.FillConstant(5, 600);
         doc.m_dBaseline = 0;
-        doc.m_dZoom = 4.0;
+        doc.m_dZoom = 1.0;
         doc.m_nDisplayType = displayType;
         const auto draw = [&](CImageDC& dc)
         { m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 400), false); };
@@ -423,30 +427,30 @@ TEST_F(TracePlots, CrackLabelsAtARowsLeftEdgeLeaveTheScaleNumbersAlone)
         constexpr int kStep = 72;
         const int peak = GraphFixture::IndexOf(0, kStep);
         doc.m_InspectionTrace.GetIndications().Add(
-            new CIndication(peak - 11, peak + 11, peak, 1000, 4, peak - 6, peak + 6, 0));
+            new CIndication(peak - 11, peak + 11, peak, 600, 4, peak - 6, peak + 6, 0));
         CImageDC with(815, 400, kBlack);
         draw(with);
         SavePicture(with, displayType == CGraphPainter::kMultiRowLinear
                               ? "crack-labels-left-edge-multi"
                               : "crack-labels-left-edge-single");
 
-        // Every white pixel of the scale (its numbers and ticks) left of the
-        // crack's own marks still shows.
+        // The labels stand above the peak, whose height 600 puts it well
+        // inside the cell: what changed there spans the widest label,
+        // centred on the peak's column.
         const int cellWidth = (815 - 15) / 4;
         const int x = 15 + cellWidth * kStep / kSteps;
-        int scalePixels = 0;
-        int covered = 0;
-        for (int y = 0; y < 120; ++y)
-            for (int column = 0; column < x - 6; ++column)
-                if (Near(without.GetDevicePixel(column, y), kWhite, 30))
+        int left = 815;
+        int right = -1;
+        for (int y = 0; y < 400; ++y)
+            for (int column = 0; column < 815; ++column)
+                if (with.GetDevicePixel(column, y) != without.GetDevicePixel(column, y))
                 {
-                    ++scalePixels;
-                    covered += !Near(with.GetDevicePixel(column, y), kWhite, 30);
+                    left = std::min(left, column);
+                    right = std::max(right, column);
                 }
-        EXPECT_GT(scalePixels, 0) << displayType;
-        EXPECT_EQ(covered, 0) << displayType << ": a crack label hides a scale number";
-        // The labels are drawn, at the row's top.
-        EXPECT_TRUE(AnyPixel(with, CRect(x + 6, 0, x + 60, 40), kWhite, 30)) << displayType;
+        ASSERT_GT(right, left);
+        EXPECT_LT(left, 15) << "the labels were moved in from the plot's edge";
+        EXPECT_NEAR((left + right) / 2.0, x, 3.0);
     }
 }
 
@@ -461,10 +465,10 @@ TEST_F(TracePlots, ScaleLabelsTickFourTimesARowAndShiftTheLeftEdge)
         EXPECT_TRUE(Near(dc.GetDevicePixel(6, 200 - d - 14), kWhite, 10)) << d;
 }
 
-// Low rows have no room for four numbers each: those that would overlap
-// are left out, the rest keep one number a row at least; a tall row keeps
-// all four.
-TEST_F(TracePlots, ScaleLabelsThatWouldOverlapAreLeftOut)
+// On a printed page low rows have no room for four numbers each: those that
+// would overlap are left out, the rest keep one number a row at least, and
+// a tall row keeps all four. The screen and pictures show every number.
+TEST_F(TracePlots, ScaleLabelsThatWouldOverlapAreLeftOutOnPaperOnly)
 {
     CCorvaneDoc& doc = m_fixture.Doc();
     doc.m_dBaseline = 300;
@@ -473,35 +477,39 @@ TEST_F(TracePlots, ScaleLabelsThatWouldOverlapAreLeftOut)
     {
         int rows;
         int rowHeight;
-        size_t fewest;
+        size_t fewestPrinted;
     };
     for (const Case& c : {Case{1, 200, 4}, Case{12, 33, 12}, Case{24, 16, 12}})
-    {
-        SCOPED_TRACE(c.rows);
-        CImageDC dc(100, c.rows * c.rowHeight, kBlack);
-        CRect rect(0, 0, 100, c.rows * c.rowHeight);
-        m_painter.DrawScaleLabels(&dc, &rect, c.rows, c.rowHeight, 14);
-        const std::vector<CRect>& boxes = m_painter.ScaleLabelBoxes();
-        EXPECT_GE(boxes.size(), c.fewest);
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_TRUE(boxes[i].bottom <= boxes[j].top || boxes[j].bottom <= boxes[i].top)
-                    << i << " and " << j << " overlap";
-    }
+        for (const bool printing : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << c.rows << (printing ? " printed" : " screen"));
+            CImageDC dc(100, c.rows * c.rowHeight, printing ? kWhite : kBlack);
+            dc.m_bPrinting = printing;
+            CRect rect(0, 0, 100, c.rows * c.rowHeight);
+            m_painter.DrawScaleLabels(&dc, &rect, c.rows, c.rowHeight, 14);
+            const std::vector<CRect>& boxes = m_painter.ScaleLabelBoxes();
+            if (!printing)
+            {
+                EXPECT_EQ(boxes.size(), static_cast<size_t>(4 * c.rows));
+                continue;
+            }
+            EXPECT_GE(boxes.size(), c.fewestPrinted);
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_TRUE(boxes[i].bottom <= boxes[j].top || boxes[j].bottom <= boxes[i].top)
+                        << i << " and " << j << " overlap";
+        }
 
-    // A long recording's graph, on the screen's black and the paper's white.
+    // A long recording's graph on the screen's black and a picture's
+    // white: thirteen rows, every number of each.
     m_fixture.FillConstant(60, 600);
     doc.m_nDisplayType = CGraphPainter::kMultiRowLinear;
     for (const bool white : {false, true})
     {
         CImageDC dc(815, 400, white ? kWhite : kBlack);
         m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 400), white);
-        SavePicture(dc, white ? "scale-labels-many-rows-paper" : "scale-labels-many-rows");
-        const std::vector<CRect>& boxes = m_painter.ScaleLabelBoxes();
-        // One number a row at least: 13 rows.
-        EXPECT_GE(boxes.size(), 13u) << white;
-        for (size_t i = 1; i < boxes.size(); ++i)
-            EXPECT_LE(boxes[i - 1].bottom, boxes[i].top) << white << ": " << i;
+        SavePicture(dc, white ? "scale-labels-many-rows-white" : "scale-labels-many-rows");
+        EXPECT_EQ(m_painter.ScaleLabelBoxes().size(), 4u * 13u) << white;
     }
 }
 

@@ -85,7 +85,13 @@ void CGraphView::OnEraseBackground(wxEraseEvent&) {}
 void CGraphView::OnSize(wxSizeEvent& event)
 {
     if (m_pSpiralCanvas != nullptr)
-        m_pSpiralCanvas->SetSize(GetClientSize());
+    {
+        // Only a resize while the spiral shows gives its projection the
+        // view's shape; the size it first shows in does not.
+        const wxSize client = GetClientSize();
+        m_pSpiralCanvas->GetScene().SetViewSize(CSize(client.x, client.y));
+        m_pSpiralCanvas->SetSize(client);
+    }
     Refresh(false);
     event.Skip();
 }
@@ -147,14 +153,14 @@ void CGraphView::ShowSpiral(bool show)
     {
         m_pSpiralCanvas = new CSpiralCanvas(this, wxID_ANY, wxPoint(0, 0), GetClientSize());
         m_pSpiralCanvas->SetDocument(GetDocument());
-        m_pSpiralCanvas->GetScene().SetRotation(m_spiralScene.GetRotationX(),
-                                                m_spiralScene.GetRotationY());
+        // The rotation and the view's size as the spiral last had them.
+        m_pSpiralCanvas->GetScene() = m_spiralScene;
         m_pSpiralCanvas->Show();
     }
     else if (!show && m_pSpiralCanvas != nullptr)
     {
-        m_spiralScene.SetRotation(m_pSpiralCanvas->GetScene().GetRotationX(),
-                                  m_pSpiralCanvas->GetScene().GetRotationY());
+        m_spiralScene = m_pSpiralCanvas->GetScene();
+        m_spiralScene.EndDrag();
         // The window owns its children: Destroy deletes it.
         m_pSpiralCanvas->Destroy();
         m_pSpiralCanvas = nullptr;

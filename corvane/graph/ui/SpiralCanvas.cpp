@@ -2,7 +2,6 @@
 
 #include "document/CorvaneDoc.h"
 #include "graph/SpiralGlModule.h"
-#include "ui/WxText.h"
 
 #include <wx/dcclient.h>
 
@@ -27,11 +26,7 @@ CSpiralCanvas::CSpiralCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos
         BindMouse(*m_pGlCanvas->GetWindow());
 }
 
-CSpiralCanvas::~CSpiralCanvas()
-{
-    if (MouseWindow().HasCapture())
-        MouseWindow().ReleaseMouse();
-}
+CSpiralCanvas::~CSpiralCanvas() = default;
 
 void CSpiralCanvas::BindMouse(wxWindow& window)
 {
@@ -40,12 +35,6 @@ void CSpiralCanvas::BindMouse(wxWindow& window)
     window.Bind(wxEVT_LEFT_DOWN, &CSpiralCanvas::OnLeftDown, this);
     window.Bind(wxEVT_LEFT_UP, &CSpiralCanvas::OnLeftUp, this);
     window.Bind(wxEVT_MOTION, &CSpiralCanvas::OnMotion, this);
-    window.Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSpiralCanvas::OnCaptureLost, this);
-}
-
-wxWindow& CSpiralCanvas::MouseWindow()
-{
-    return m_pGlCanvas != nullptr ? *m_pGlCanvas->GetWindow() : *static_cast<wxWindow*>(this);
 }
 
 bool CSpiralCanvas::RenderFrame(bool swap)
@@ -59,17 +48,11 @@ bool CSpiralCanvas::RenderFrame(bool swap)
 
 void CSpiralCanvas::OnPaint(wxPaintEvent&)
 {
-    // Covered by the GL canvas; without the module, the reason in its place.
+    // Covered by the GL canvas. Without the module the window stays black:
+    // the display says nothing of a failure to draw in 3D.
     wxPaintDC dc(this);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
-    if (m_strModuleError.IsEmpty())
-        return;
-    dc.SetTextForeground(*wxWHITE);
-    const wxString text = ToWx(m_strModuleError);
-    const wxSize extent = dc.GetTextExtent(text);
-    const wxSize client = GetClientSize();
-    dc.DrawText(text, (client.x - extent.x) / 2, (client.y - extent.y) / 2);
 }
 
 void CSpiralCanvas::OnSize(wxSizeEvent& event)
@@ -85,31 +68,26 @@ void CSpiralCanvas::OnEraseBackground(wxEraseEvent&)
     // Every paint covers the whole window.
 }
 
+// The drag takes no hold of the mouse: a button let go outside the window
+// is not seen, and the picture follows the pointer when it comes back
+// until a release over the window ends the drag.
 void CSpiralCanvas::OnLeftDown(wxMouseEvent& event)
 {
     m_scene.BeginDrag(CPoint(event.GetX(), event.GetY()));
-    if (!MouseWindow().HasCapture())
-        MouseWindow().CaptureMouse();
     event.Skip();
 }
 
 void CSpiralCanvas::OnLeftUp(wxMouseEvent& event)
 {
     m_scene.EndDrag();
-    if (MouseWindow().HasCapture())
-        MouseWindow().ReleaseMouse();
     event.Skip();
 }
 
+// Every move while dragging turns the picture, whatever the buttons' state.
 void CSpiralCanvas::OnMotion(wxMouseEvent& event)
 {
     const wxSize client = GetClientSize();
     if (m_scene.Drag(CPoint(event.GetX(), event.GetY()), CSize(client.x, client.y)))
         RenderFrame(true);
     event.Skip();
-}
-
-void CSpiralCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
-{
-    m_scene.EndDrag();
 }

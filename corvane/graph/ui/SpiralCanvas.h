@@ -2,9 +2,9 @@
 // The 3D spiral on the screen: a child of the graph view, shown while
 // display type 4 is current and hidden otherwise. It holds the 3D display
 // module's GL canvas (loaded when the spiral is first shown), which fills
-// it and renders the document's trace on every paint, follows the window's
-// size from its first paint, and turns the picture while the left button
-// drags, redrawing at once. Without the module it says so in its place.
+// it and renders the document's trace on every paint, and turns the picture
+// while the left button drags, redrawing at once. Without the module the
+// window stays black.
 
 #include "base/String.h"
 #include "graph/SpiralScene.h"
@@ -33,7 +33,8 @@ public:
     // False while the canvas is hidden, has no context or no module.
     bool RenderFrame(bool swap = true);
 
-    // Why there is no GL canvas (the module is missing); empty when there is.
+    // Why there is no GL canvas (the module is missing), for a developer;
+    // empty when there is.
     const CString& GetModuleError() const { return m_strModuleError; }
 
 private:
@@ -43,10 +44,7 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void BindMouse(wxWindow& window);
-    // The window the mouse is over: the GL canvas, else this one.
-    wxWindow& MouseWindow();
 
     CCorvaneDoc* m_pDocument = nullptr;
     SpiralGlCanvas* m_pGlCanvas = nullptr; // a child window: the parent owns it

@@ -167,20 +167,35 @@ void CCorrosionGaugeTestDlg::OnUnitLost(const CString& message)
 
 void CCorrosionGaugeTestDlg::OnMeasure()
 {
-    // A fresh reading of the unit, not the last poll's: a probe that moves
-    // between the poll and the key press records where it is now.
-    const CQuillonPoller::Reading reading =
-        m_pPoller ? m_pPoller->ReadNow() : CQuillonPoller::Reading();
-    if (reading.m_bOk)
-        AppendMeasurement(reading.m_dDepth);
-    else if (!reading.m_strError.IsEmpty())
-        AfxMessageBox(reading.m_strError, MB_OK | MB_ICONERROR); // the link's own message
+    if (IsPolling())
+    {
+        // A fresh reading of the unit, not the last poll's: a probe that
+        // moves between the poll and the key press records where it is now.
+        // The poller's thread asks, quietly; a command that could not be
+        // sent comes back with the link's message, told here.
+        const CQuillonPoller::Reading reading = m_pPoller->ReadNow();
+        if (reading.m_bOk)
+            AppendMeasurement(reading.m_dDepth);
+        else if (!reading.m_strError.IsEmpty())
+            AfxMessageBox(reading.m_strError, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Idle (no unit in data mode at the start, or its line was lost): the
+    // link itself asks, connecting first when its port is closed, and says
+    // what failed.
+    double depth = 0.0;
+    bool captured = false;
+    if (m_link.DecodeDepthData(depth, captured))
+        AppendMeasurement(depth);
 }
 
 void CCorrosionGaugeTestDlg::OnSetZero()
 {
-    if (m_pPoller)
+    // While the poller runs, only its thread talks to the link.
+    if (IsPolling())
         m_pPoller->Post([](CQuillonLink& link) { link.SendA(); });
+    else
+        m_link.SendA();
 }
 
 void CCorrosionGaugeTestDlg::OnClear()

@@ -3,7 +3,8 @@
 // probe measures, polled every 250 ms, and collects the measurements the
 // inspector takes (with the unit's capture button or "Measure [F6]") into
 // one line of text for the visual-inspection form. Measure reads the unit
-// afresh rather than taking the last poll's depth.
+// afresh rather than taking the last poll's depth; Measure and Set Zero
+// reach the unit whether or not the polling runs.
 //
 // The unit is polled off the window thread, so a unit that stops answering
 // never freezes the dialog: a failed read leaves the depth as it was, and a

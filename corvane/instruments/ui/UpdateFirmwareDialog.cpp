@@ -160,13 +160,17 @@ void CUpdateFirmwareDialog::OnOK()
         EndDialog(IDOK);
 }
 
+// Cancel, Escape and the title bar's close. Once the update has ended only
+// Close ends the window, so its last report stays until it has been read.
 void CUpdateFirmwareDialog::OnCancel()
 {
-    if (m_bFinished || !m_bStarted)
+    if (!m_bStarted)
     {
         EndDialog(IDCANCEL);
         return;
     }
+    if (m_bFinished)
+        return;
     // The worker sees the request at its next poll, reports "Operation
     // aborted." and finishes; Close then ends the window.
     m_worker->Cancel();

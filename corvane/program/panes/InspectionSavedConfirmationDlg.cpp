@@ -1,11 +1,13 @@
 #include "program/panes/InspectionSavedConfirmationDlg.h"
 
+#include "base/File.h"
+#include "document/ApplicationPaths.h"
+#include "sound/SoundPlayer.h"
 #include "ui/DataExchange.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -37,11 +39,16 @@ BOOL CInspectionSavedConfirmationDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     Layout();
-    // The program has no sound files of its own; the desktop's alert sound
-    // is the signal.
-    wxBell();
+    // The chime plays while the dialog stands and the program goes on; on a
+    // machine without sound the dialog alone says it.
+    SoundPlayer::PlayAsync(CFile::ToSystemPath(GetSoundPath()));
     m_timer.StartOnce(std::max(1, m_nDisplayTime * 1000));
     return TRUE;
+}
+
+CString CInspectionSavedConfirmationDlg::GetSoundPath()
+{
+    return ApplicationPaths::GetSharePath() + kSoundFile;
 }
 
 void CInspectionSavedConfirmationDlg::OnTimer(wxTimerEvent&)

@@ -22,6 +22,10 @@ public:
     // Seconds the dialog stays when nobody presses OK.
     int m_nDisplayTime = 1;
 
+    // The sound played as the dialog opens, shipped in the share folder.
+    static constexpr const char* kSoundFile = "InspectionSaved.wav";
+    static CString GetSoundPath();
+
     bool IsTimerRunning() const { return m_timer.IsRunning(); }
 
 protected:

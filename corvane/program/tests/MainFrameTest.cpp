@@ -184,6 +184,57 @@ TEST_F(MainFrameTest, TheHeaderKeepsItsWidthAndYearFieldsInANarrowWindow)
     Screenshot("narrow-window");
 }
 
+// A window made larger or smaller gives the difference to the last pane of
+// each splitter: the info pane, the bottom row and, when the display's
+// column changes, the instrument pane. The display and the comment pane
+// keep their sizes, and get them back after a size too small for them.
+TEST_F(MainFrameTest, AResizeGoesToTheInfoPaneTheBottomRowAndTheInstrumentPane)
+{
+    CMainFrame& frame = Frame();
+    const auto resize = [&](wxSize size)
+    {
+        frame.SetSize(wxRect(wxPoint(0, 0), size));
+        ASSERT_TRUE(WaitUntil([&] { return frame.GetSize() == size; }));
+        FlushWxEvents();
+    };
+    // As the start left it.
+    const wxSize started = frame.GetSize();
+    const wxSize client = frame.GetClientSize();
+    const wxSize display = frame.GetMainView()->GetSize();
+    const wxSize comments = frame.GetCommentPane()->GetSize();
+    const wxSize info = frame.GetInspectionInfoPane()->GetSize();
+    const wxSize bottom = frame.GetBottomSplitter()->GetSize();
+    const wxSize instrument = frame.GetInstrumentInfoPane()->GetSize();
+    EXPECT_NEAR(info.x, CMainFrame::kInfoPaneWidth, 10);
+
+    resize(started - wxSize(150, 50));
+    const wxSize lost = client - frame.GetClientSize();
+    ASSERT_EQ(lost, wxSize(150, 50));
+    Screenshot("resized-smaller");
+    EXPECT_EQ(frame.GetMainView()->GetSize(), display);
+    EXPECT_EQ(frame.GetCommentPane()->GetSize().x, comments.x);
+    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize().x, info.x - lost.x);
+    EXPECT_EQ(frame.GetBottomSplitter()->GetSize().y, bottom.y - lost.y);
+    EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize().x, instrument.x);
+
+    // The display's column made narrower by its divider: the instrument
+    // pane gives up the width.
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    main->SetSashPosition(main->GetSashPosition() - 60);
+    FlushWxEvents();
+    EXPECT_EQ(frame.GetCommentPane()->GetSize().x, comments.x);
+    EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize().x, instrument.x - 60);
+
+    // Through a size too small for the display and back: as at the start.
+    resize(wxSize(600, 450));
+    resize(started);
+    EXPECT_EQ(frame.GetMainView()->GetSize(), display);
+    EXPECT_EQ(frame.GetCommentPane()->GetSize(), comments);
+    EXPECT_EQ(frame.GetInspectionInfoPane()->GetSize(), info);
+    EXPECT_EQ(frame.GetBottomSplitter()->GetSize(), bottom);
+    EXPECT_EQ(frame.GetInstrumentInfoPane()->GetSize(), instrument);
+}
+
 TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 {
     wxMenuBar* bar = Frame().GetMenuBar();

@@ -39,8 +39,8 @@ struct Pixel
 };
 
 // Where the renderer puts a scene point: the model turn (about X, then Y),
-// the camera 4.5 units back, a 45-degree perspective, rows counted from the
-// top of the picture.
+// the camera 4.5 units back, a 45-degree perspective of the scene's view
+// aspect stretched over the picture, rows counted from the top of it.
 Pixel Project(const CSpiralScene& scene, const SpiralVertex& v, int width, int height)
 {
     const double ax = scene.GetRotationX() * std::numbers::pi / 180.0;
@@ -51,7 +51,7 @@ Pixel Project(const CSpiralScene& scene, const SpiralVertex& v, int width, int h
     const double y2 = v.y * std::cos(ax) - z1 * std::sin(ax);
     const double z2 = v.y * std::sin(ax) + z1 * std::cos(ax) - CSpiralScene::kCameraDistance;
     const double f = 1.0 / std::tan(CSpiralScene::kFieldOfView / 2 * std::numbers::pi / 180.0);
-    const double aspect = static_cast<double>(width) / height;
+    const double aspect = scene.GetProjectionAspect();
     const double ndcX = f / aspect * x1 / -z2;
     const double ndcY = f * y2 / -z2;
     return {(ndcX + 1) / 2 * width, height - (ndcY + 1) / 2 * height};
@@ -320,37 +320,51 @@ TEST(SpiralOffscreen, RenderedPixelsFollowTheTrace)
     EXPECT_EQ(stray, 0);
 }
 
-TEST(SpiralOffscreen, PaperClearsToWhiteAndTheAspectFollowsTheViewport)
+TEST(SpiralOffscreen, PaperClearsToWhiteAndTheProjectionTakesTheViewsAspect)
 {
     CAngularTrace trace;
     FillTrace(trace, 1, [](int) { return 700; });
     const SpiralGeometry geometry = CSpiralScene::BuildGeometry(trace, 0.0, 1.0);
-    CSpiralScene scene;
-    scene.SetRotation(0.0f, 0.0f);
-    // Seen along the axis one turn is a circle; in a wide picture it must
-    // stay round.
-    const auto dib = RenderOrSkip(scene, geometry, 600, 300, true);
-    ASSERT_TRUE(dib);
-    Keep(*dib, "spiral-offscreen-white");
-    EXPECT_EQ(dib->GetPixel(0, 0), RGB(255, 255, 255));
-    int left = 600, right = -1, top = 300, bottom = -1;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 600; ++x)
-        {
-            const COLORREF c = dib->GetPixel(x, y);
-            // Only the strip's green, not the axes.
-            if (GetGValue(c) > 150 && GetRValue(c) < 100 && GetBValue(c) < 100)
+    // Seen along the axis one turn is a circle. A picture of 600 x 300 is
+    // the view's shape stretched to its own: round from a view of that
+    // shape, twice as wide as high from none (a square projection), four
+    // times from a view twice as high as wide.
+    struct Case
+    {
+        CSize view;
+        double widthOverHeight;
+    };
+    for (const Case& c :
+         {Case{CSize(1200, 600), 1.0}, Case{CSize(0, 0), 2.0}, Case{CSize(300, 600), 4.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.view.cx << "x" << c.view.cy);
+        CSpiralScene scene;
+        scene.SetRotation(0.0f, 0.0f);
+        scene.SetViewSize(c.view);
+        const auto dib = RenderOrSkip(scene, geometry, 600, 300, true);
+        ASSERT_TRUE(dib);
+        if (c.widthOverHeight == 1.0)
+            Keep(*dib, "spiral-offscreen-white");
+        EXPECT_EQ(dib->GetPixel(0, 0), RGB(255, 255, 255));
+        int left = 600, right = -1, top = 300, bottom = -1;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 600; ++x)
             {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                const COLORREF colour = dib->GetPixel(x, y);
+                // Only the strip's green, not the axes.
+                if (GetGValue(colour) > 150 && GetRValue(colour) < 100 && GetBValue(colour) < 100)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
             }
-        }
-    ASSERT_GT(right, left);
-    EXPECT_NEAR(right - left, bottom - top, 3);
-    EXPECT_NEAR((left + right) / 2.0, 300.0, 3);
-    EXPECT_NEAR((top + bottom) / 2.0, 150.0, 3);
+        ASSERT_GT(right, left);
+        EXPECT_NEAR(right - left, (bottom - top) * c.widthOverHeight, 4);
+        EXPECT_NEAR((left + right) / 2.0, 300.0, 3);
+        EXPECT_NEAR((top + bottom) / 2.0, 150.0, 3);
+    }
 }
 
 TEST(SpiralOffscreen, DrawsIntoAContextAtTheTargetRectangle)

@@ -180,6 +180,30 @@ TEST_F(GraphViewWindow, TheSpiralChildLivesOnlyWhileTheSpiralIsShown)
     EXPECT_FLOAT_EQ(m_view->GetSpiralCanvas()->GetScene().GetRotationY(), 20.0f);
 }
 
+// The spiral's projection takes the view's size from a resize while the
+// spiral shows: none when it is first shown (a square projection), and the
+// size it last had when it is shown again, whatever happened meanwhile.
+TEST_F(GraphViewWindow, TheSpiralTakesTheViewsSizeOnlyFromAResizeWhileShown)
+{
+    ShowType(CGraphPainter::kSpiral);
+    ASSERT_NE(m_view->GetSpiralCanvas(), nullptr);
+    EXPECT_EQ(m_view->GetSpiralCanvas()->GetScene().GetViewSize(), CSize(0, 0));
+    EXPECT_DOUBLE_EQ(m_view->GetSpiralScene().GetProjectionAspect(), 1.0);
+
+    m_view->SetClientSize(800, 400);
+    FlushWxEvents();
+    EXPECT_EQ(m_view->GetSpiralCanvas()->GetScene().GetViewSize(), CSize(800, 400));
+    EXPECT_DOUBLE_EQ(m_view->GetSpiralScene().GetProjectionAspect(), 2.0);
+
+    ShowType(CGraphPainter::kThreadOverlay);
+    m_view->SetClientSize(600, 600);
+    FlushWxEvents();
+    EXPECT_EQ(m_view->GetSpiralScene().GetViewSize(), CSize(800, 400));
+    ShowType(CGraphPainter::kSpiral);
+    ASSERT_NE(m_view->GetSpiralCanvas(), nullptr);
+    EXPECT_EQ(m_view->GetSpiralCanvas()->GetScene().GetViewSize(), CSize(800, 400));
+}
+
 TEST_F(GraphViewWindow, WithoutAcquisitionTheTimerCausesNoRepaint)
 {
     ShowType(CGraphPainter::kThreadOverlay);

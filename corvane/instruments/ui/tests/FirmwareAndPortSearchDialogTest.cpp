@@ -109,6 +109,22 @@ TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
     EXPECT_FALSE(dialog->IsCompleted());
     EXPECT_EQ(dialog->GetShownReport().text, "Operation aborted.");
     EXPECT_EQ(dialog->GetTickedSteps(), 0);
+
+    // Ended, the window stays for its report: Escape, the title bar's close
+    // and Cancel leave it; only Close ends it.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    dialog->GetEventHandler()->ProcessEvent(escape);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog->GetId());
+    close.SetEventObject(dialog);
+    close.SetCanVeto(true);
+    dialog->GetEventHandler()->ProcessEvent(close);
+    dialog->OnCancel();
+    FlushWxEvents();
+    EXPECT_EQ(dialog->GetReturnCode(), 0);
+    EXPECT_EQ(dialog->GetShownReport().text, "Operation aborted.");
+    dialog->OnOK();
+    EXPECT_EQ(dialog->GetReturnCode(), IDOK);
     Dispose(dialog);
 }
 

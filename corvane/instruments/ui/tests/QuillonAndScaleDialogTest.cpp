@@ -177,6 +177,27 @@ TEST_F(CorrosionGaugeDialogTest, StaysIdleWithoutAUnit)
     TakeScreenshot(m_dialog, "quillon-external-probe-no-unit");
 }
 
+// An idle window (no unit answered as it opened) still measures and sets
+// the zero: the link connects when the unit answers by then.
+TEST_F(CorrosionGaugeDialogTest, AnIdleWindowStillMeasuresAndSetsTheZero)
+{
+    m_unit.SetSilent(true);
+    Open(0);
+    ASSERT_FALSE(m_dialog->IsPolling());
+    const std::size_t toldAtOpening = m_boxes.Count();
+    m_unit.SetSilent(false);
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.25); });
+    m_dialog->OnMeasure();
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.250in");
+    m_dialog->OnSetZero();
+    EXPECT_TRUE(PumpUntil(
+        [this]
+        { return m_unit.Inspect([](const QuillonModel& unit) { return unit.ZeroCount(); }) == 1; },
+        2000));
+    EXPECT_EQ(m_boxes.Count(), toldAtOpening) << m_boxes.Last().ToUtf8();
+    EXPECT_FALSE(m_dialog->IsPolling());
+}
+
 // A unit that falls silent leaves the depth as it was, without a word, and
 // the window thread keeps running while the polls wait for it.
 TEST_F(CorrosionGaugeDialogTest, ASilentUnitLeavesTheDepthAsItWas)
@@ -208,6 +229,15 @@ TEST_F(CorrosionGaugeDialogTest, AnUnpluggedUnitIsToldOnceAndThePollingEnds)
     EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 0.000in");
     EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.125in");
     EXPECT_FALSE(m_link.IsOpen());
+
+    // Measure and Set Zero still go to the unit, which is gone: each tells
+    // the link's one message and records nothing.
+    m_dialog->OnMeasure();
+    ASSERT_EQ(m_boxes.Texts().size(), 2u);
+    m_dialog->OnSetZero();
+    ASSERT_EQ(m_boxes.Texts().size(), 3u);
+    EXPECT_EQ(m_boxes.Texts()[1], m_boxes.Texts()[2]);
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.125in");
 }
 
 namespace

@@ -1,3 +1,4 @@
+#include "base/File.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "program/panes/FileInformationDlg.h"
 #include "program/panes/FolderDialog.h"
@@ -7,6 +8,7 @@
 #include "program/panes/SetInspectionStatusDlg.h"
 #include "program/panes/tests/PaneTestSupport.h"
 #include "signal/CylinderRules.h"
+#include "sound/SoundPlayer.h"
 #include "ui/WxText.h"
 #include "ui/testing/WxTestSupport.h"
 
@@ -21,6 +23,9 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 
 namespace
@@ -66,6 +71,25 @@ TEST(SmallDialogsTest, ConfirmationClosesItselfAfterItsTime)
         });
     // Nobody presses OK: the timer ends the dialog as OK would.
     EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+// The confirmation's sound is the program's own, shipped in the share
+// folder: a WAV file of less than a second (16-bit samples at 22050 a
+// second) that plays to its end, here without a sound device.
+TEST(SmallDialogsTest, TheConfirmationsSoundIsAShortSoundOfTheShareFolder)
+{
+    const CString path = CInspectionSavedConfirmationDlg::GetSoundPath();
+    EXPECT_EQ(path.Right(20), "/InspectionSaved.wav");
+    std::ifstream file(CFile::ToSystemPath(path), std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(file.is_open()) << path.GetString();
+    EXPECT_LT(static_cast<long long>(file.tellg()), 44 + 2 * 22050);
+    auto ended = std::make_shared<std::promise<bool>>();
+    std::future<bool> outcome = ended->get_future();
+    SoundPlayer::PlayAsync(
+        CFile::ToSystemPath(path), [ended](bool playedToEnd) { ended->set_value(playedToEnd); },
+        "fakesink");
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(outcome.get()) << path.GetString();
 }
 
 TEST(SmallDialogsTest, FileInformationShowsItsSixLines)
