@@ -75,10 +75,8 @@ BOOL CTlPrinterList::GetDefaultPrinter(const CString& name)
             tried = candidate;
             break;
         }
-    // None named: a fresh installation's label printer is the user's choice,
-    // never one the server takes unasked.
-    if (tried.IsEmpty())
-        return FALSE;
+    // None named: the printer search's fallbacks give the first installed
+    // one, and it stays current so that it is not opened again each time.
     CTlPrinterInfo* printer = FindPrinter(tried, 0);
     if (printer == nullptr)
         return FALSE;

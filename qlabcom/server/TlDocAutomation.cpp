@@ -14,6 +14,7 @@
 #include "objects/RecordIo.h"
 #include "objects/TableObj.h"
 #include "printing/TlPrinterInfo.h"
+#include "printing/TlPrinterList.h"
 #include "server/ProfileHelpers.h"
 #include "server/TlDocObjects.h"
 
@@ -83,8 +84,13 @@ BOOL CTlDoc::Open(const CString& argument)
         return FALSE;
 
     CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    // Only the printer named: the printer search would hand an unknown name
+    // one of its stand-ins, and a name the list does not hold changes
+    // nothing.
     if (!printer.IsEmpty() && printer != sheet.GetPrinterName())
-        ChangePrinter(printer);
+        if (const CTlPrinterInfo* found = GetPrinterList().FindPrinter(printer, 0);
+            found != nullptr && found->GetPrinterName() == printer)
+            ChangePrinter(printer);
     if (sheet.GetPrinterName() != oldPrinter || sheet.m_nMediaId != oldMedia ||
         sheet.m_nColumns != oldColumns)
         m_printJob.EndDoc();

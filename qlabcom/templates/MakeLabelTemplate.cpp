@@ -1,11 +1,29 @@
 // Writes a label file from its description:
 //   qlabcom-make-template <description> <label file>
 
+#include "printing/Spooler.h"
 #include "server/TlDoc.h"
 #include "templates/LabelTemplate.h"
 
 #include <cstdio>
 #include <fstream>
+
+namespace
+{
+// The templates are written at build time: the build machine's printers
+// must not give them a printer name, media or margins of their own.
+class NoPrinters : public ISpooler
+{
+public:
+    std::vector<CPrinterInfo> GetPrinters() override { return {}; }
+    bool Submit(const CString&, const CString&, const CString&, const CDevMode&,
+                CString& error) override
+    {
+        error = "The template writer prints nothing.";
+        return false;
+    }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,6 +38,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
         return 1;
     }
+    NoPrinters noPrinters;
+    SetSpooler(&noPrinters);
     CTlDoc document;
     CString error;
     if (!LabelTemplate::Build(description, document, error))

@@ -40,11 +40,11 @@ TEST(LabelObjectList, NullEntriesAreSkippedAndLongNamesUseTheOlderRule)
     named.m_rect = CRect(0, 0, 1, 1);
     named.m_strName = CString(std::string(0xFFFE, 'n').c_str());
     const Bytes record = StoreLabel([&](CArchive& ar) { named.Serialize(ar); });
-    // The name's prefix in the older rule: 0xFF and the WORD 0xFFFE.
+    // The name's prefix in the older rule: 0xFFFE is no WORD length any
+    // more, so 0xFF, the WORD 0xFFFF and the DWORD 0xFFFE.
     const size_t at = 16 + 2 + 16 + 12 + 4 + 2 + 2 + 4 + 2 + 6;
-    EXPECT_EQ(record[at], 0xFF);
-    EXPECT_EQ(record[at + 1], 0xFE);
-    EXPECT_EQ(record[at + 2], 0xFF);
+    const Bytes prefix(record.begin() + at, record.begin() + at + 7);
+    EXPECT_EQ(prefix, (Bytes{0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}));
     CTlObjList list;
     LoadLabel(ByteBuilder().w(2).w(0).newClass(0, "CTlObj").append(record),
               [&](CArchive& ar) { list.Serialize(ar); });

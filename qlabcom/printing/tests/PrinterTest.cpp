@@ -446,14 +446,22 @@ TEST_F(Printers, DefaultPrinterComesFromTheSettings)
 {
     CWinApp app("Tagkit");
     app.SetRegistryKey("Halden");
-    EXPECT_FALSE(GetPrinterList().GetDefaultPrinter(""));
+    // No name anywhere: the printer search opens the first family printer,
+    // which becomes current and is remembered.
+    ASSERT_TRUE(GetPrinterList().GetDefaultPrinter(""));
+    const CString first = GetPrinterList().GetCurrentName();
+    EXPECT_FALSE(first.IsEmpty());
+    EXPECT_NE(GetPrinterList().GetCurrentModelCode(), 0u);
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", ""), first);
+    app.WriteProfileString("Settings", "DefPrn", "");
+    GetPrinterList().RemoveAll();
     app.WriteProfileString("Settings", "DefTlPrn", "Tapes");
     ASSERT_TRUE(GetPrinterList().GetDefaultPrinter(""));
     EXPECT_EQ(GetPrinterList().GetCurrentName(), CString("Tapes"));
     ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Office"));
     EXPECT_EQ(GetPrinterList().GetCurrentPrinter()->GetPrinterName(), CString("Office"));
     // The printer named is found as it is: nothing is written back.
-    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", "unset"), CString("unset"));
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", "unset"), CString());
 
     // A label printer that stands in for one gone is remembered as the
     // default; an ordinary one is not.

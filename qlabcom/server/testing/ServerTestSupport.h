@@ -77,6 +77,9 @@ protected:
         PrinterDiscovery::SetLibraryFolder(TLDEVCAP_FOLDER);
         CTlPrinterList::SetFileFolder(m_folder.c_str());
         GetPrinterList().RemoveAll();
+        // The file printer is the current one, as on a machine whose user
+        // chose it; a test that wants a label printer attaches it.
+        GetPrinterList().GetDefaultPrinter("Save as PDF");
     }
     ~ServerTest() override
     {

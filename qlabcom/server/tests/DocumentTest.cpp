@@ -273,8 +273,9 @@ TEST_F(Document, SheetSizeCodes)
     // Left and right across the feed, top and bottom along it.
     m_doc.GetCurrentPage().m_sheet.m_margins = CRect(10, 20, 30, 40);
     EXPECT_EQ(m_doc.GetSheetSize(10000).GetLong(), 0x420);
+    // The file printer, the current one, is no family printer.
     EXPECT_EQ(m_doc.GetSheetSize(10001).GetLong(), 0);
-    EXPECT_EQ(m_doc.GetSheetSize(10002).GetString(), CString(""));
+    EXPECT_EQ(m_doc.GetSheetSize(10002).GetString(), CString("Save as PDF"));
     EXPECT_EQ(m_doc.GetSheetSize(10005).GetLong(), 720 - 10 - 30);
     EXPECT_EQ(m_doc.GetSheetSize(10006).GetLong(), 2880 - 20 - 40);
     EXPECT_EQ(m_doc.GetSheetSize(10007).GetLong(), 1);
@@ -751,6 +752,7 @@ TEST_F(Document, ExportAsAPictureAndAsAOnePictureCopy)
 {
     ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
     // No printer and no resolution: 96 dots per inch over the 4 x 1 inch label.
+    m_doc.GetCurrentPage().m_sheet.SetPrinter(nullptr);
     ASSERT_TRUE(m_doc.Export(2, Path("label.png").c_str(), 0)) << m_doc.GetLastError().GetString();
     // A bitmap file under the name given, whatever the name ends in.
     {

@@ -554,6 +554,7 @@ TEST_F(ScriptedSheet, ANewLabelTakesItsDefaultPrintersKindMarginsAndMedia)
     CWinApp app("Tagkit");
     app.SetRegistryKey("Halden");
     app.WriteProfileString("Settings", "DefPrn", "ShopLabels");
+    GetPrinterList().RemoveAll();
     // The label-roll printer's real answers: kind 0, no colour option.
     CTlDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
@@ -603,12 +604,19 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     // the one "/D" names.
     CTlDoc fits;
     Build(fits, "label 340 1500\ntext 300 100 1200 240 110 TextLine1\n");
+    // A file that names no printer.
+    CLayoutSheet& unnamed = fits.GetCurrentPage().m_sheet;
+    unnamed.SetPrinter(nullptr);
+    unnamed.m_strStoredPrinterName.Empty();
+    unnamed.m_dwStoredModelCode = 0;
     ASSERT_TRUE(fits.OnSaveDocument(Path("fits.lbl").c_str()));
     ASSERT_TRUE(fits.Close());
     for (const char* option : {"", " /DTapeWriter"})
     {
         SCOPED_TRACE(option);
         app.WriteProfileString("Settings", "DefPrn", *option != 0 ? "Office" : "TapeWriter");
+        // The default printer is looked up again, as in a server just started.
+        GetPrinterList().RemoveAll();
         CTlDoc doc;
         ASSERT_TRUE(doc.Open((Path("fits.lbl") + option).c_str()));
         const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
@@ -627,7 +635,11 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     std::ifstream description(std::string(TEMPLATE_FOLDER) + "CorvaneHydroLabel.txt");
     CString error;
     ASSERT_TRUE(LabelTemplate::Build(description, hydro, error)) << error.GetString();
-    const CLayoutSheet laid = hydro.GetCurrentPage().m_sheet;
+    CLayoutSheet& hydroSheet = hydro.GetCurrentPage().m_sheet;
+    hydroSheet.SetPrinter(nullptr);
+    hydroSheet.m_strStoredPrinterName.Empty();
+    hydroSheet.m_dwStoredModelCode = 0;
+    const CLayoutSheet laid = hydroSheet;
     ASSERT_TRUE(hydro.OnSaveDocument(Path("hydro.lbl").c_str()));
     ASSERT_TRUE(hydro.Close());
     const struct
@@ -641,6 +653,7 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     {
         SCOPED_TRACE(std::string(route.defaultPrinter) + route.option);
         app.WriteProfileString("Settings", "DefPrn", route.defaultPrinter);
+        GetPrinterList().RemoveAll();
         CTlDoc doc;
         ASSERT_TRUE(doc.Open((Path("hydro.lbl") + route.option).c_str()));
         if (route.choose)
