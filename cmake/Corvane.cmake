@@ -177,7 +177,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)
 
 # corvane_headless_tests builds every test program that needs no display
 # (with what those tests use), for runs without one, such as
-# scripts/sanitize. Called once at the end of the tree.
+# scripts/sanitize; corvane_fuzz_replays only the replays of the fuzz
+# corpora, which feed every reader of outside bytes its damaged inputs (the
+# sanitized part of a CI run). Called once at the end of the tree.
 function(corvane_add_headless_tests_target)
   if(NOT CORVANE_BUILD_TESTS)
     return()
@@ -185,4 +187,9 @@ function(corvane_add_headless_tests_target)
   get_property(programs GLOBAL PROPERTY CORVANE_HEADLESS_TEST_PROGRAMS)
   add_custom_target(corvane_headless_tests)
   add_dependencies(corvane_headless_tests ${programs})
+  get_property(replays GLOBAL PROPERTY CORVANE_FUZZ_REPLAY_PROGRAMS)
+  add_custom_target(corvane_fuzz_replays)
+  if(replays)
+    add_dependencies(corvane_fuzz_replays ${replays})
+  endif()
 endfunction()

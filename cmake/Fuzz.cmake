@@ -80,4 +80,8 @@ function(corvane_fuzz name)
     SOURCES ${ARG_SOURCES} "${names}"
     DEPS ${ARG_DEPS} corvane_fuzz_replay
     LABELS fuzz)
+  # For corvane_fuzz_replays.
+  if(TARGET ${name}_replay)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_FUZZ_REPLAY_PROGRAMS ${name}_replay)
+  endif()
 endfunction()

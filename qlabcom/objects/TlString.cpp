@@ -471,16 +471,23 @@ void CTlString::Measure()
             double advance = 0;
             for (const ShapedGlyph& g : m_placed[i].glyphs)
             {
-                if (m_pLabelFont && !vertical)
+                if (m_pLabelFont)
                 {
                     // A blank glyph counts too, at its start: a text that
                     // begins or ends with blanks reaches as far as they do.
+                    // A run written downwards reaches along its column: its
+                    // glyphs' ink from top to bottom.
                     const GlyphBox box = m_pLabelFont->GetGlyphBox(g.glyph);
                     const double start = pen + advance;
                     if (box.IsEmpty())
                     {
                         left = std::min(left, start);
                         right = std::max(right, start);
+                    }
+                    else if (vertical)
+                    {
+                        left = std::min(left, start + g.offsetY + box.top);
+                        right = std::max(right, start + g.offsetY + box.bottom);
                     }
                     else
                     {

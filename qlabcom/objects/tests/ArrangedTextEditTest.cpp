@@ -361,11 +361,7 @@ TEST(ArrangedTextEditTest, CharactersAreDrawnWithoutUnderlineOrStrikeOut)
         object->m_font.Strikeout = strikeout;
         object->Draw(canvas.get(), 0);
         canvas->Flush();
-        std::vector<COLORREF> out;
-        for (int y = 0; y < canvas->GetHeight(); ++y)
-            for (int x = 0; x < canvas->GetWidth(); ++x)
-                out.push_back(canvas->GetDevicePixel(x, y));
-        return out;
+        return DevicePixels(*canvas);
     };
     const std::vector<COLORREF> plain = pixels(0, 0);
     ASSERT_NE(std::count(plain.begin(), plain.end(), RGB(255, 255, 255)),

@@ -4,6 +4,7 @@
 #include "gdi/ImageDC.h"
 #include "objects/ArtObj.h"
 #include "objects/ImportBytes.h"
+#include "objects/tests/InkBox.h"
 
 #include <gtest/gtest.h>
 
@@ -187,11 +188,7 @@ TEST(ArtTextTest, CharactersAreDrawnWithoutUnderlineOrStrikeOut)
         Page page;
         art->Draw(&page.dc, 0);
         page.dc.Flush();
-        std::vector<COLORREF> out;
-        for (int y = 0; y < page.dc.GetHeight(); ++y)
-            for (int x = 0; x < page.dc.GetWidth(); ++x)
-                out.push_back(page.dc.GetDevicePixel(x, y));
-        return out;
+        return DevicePixels(page.dc);
     };
     const std::vector<COLORREF> plain = pixels(0, 0);
     ASSERT_NE(std::count(plain.begin(), plain.end(), RGB(255, 255, 255)),

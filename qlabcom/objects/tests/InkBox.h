@@ -4,6 +4,7 @@
 #include "gdi/ImageDC.h"
 
 #include <algorithm>
+#include <vector>
 
 inline CRect InkBox(CImageDC& dc)
 {
@@ -18,4 +19,15 @@ inline CRect InkBox(CImageDC& dc)
                 box.bottom = std::max<LONG>(box.bottom, y + 1);
             }
     return box;
+}
+
+// Every pixel of an image context, row by row: two drawings compare whole.
+inline std::vector<COLORREF> DevicePixels(CImageDC& dc)
+{
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<size_t>(dc.GetWidth()) * static_cast<size_t>(dc.GetHeight()));
+    for (int y = 0; y < dc.GetHeight(); ++y)
+        for (int x = 0; x < dc.GetWidth(); ++x)
+            pixels.push_back(dc.GetDevicePixel(x, y));
+    return pixels;
 }
