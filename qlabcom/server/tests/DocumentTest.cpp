@@ -475,9 +475,12 @@ TEST_F(Document, ATapeLabelLongerThanThePrinterMakesIsRefusedNeverCut)
     queue.maxWidth = 360;
     queue.maxLength = 10000;
     m_spooler.capabilities["TapeWriter"] = queue;
+    // The printers are asked again, by a document that holds none of the
+    // objects the list let go.
     GetPrinterList().RemoveAll();
-    ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
-    ASSERT_TRUE(doc.DoPrint(0, "Long,1")) << doc.GetLastError().GetString();
+    CTlDoc whole;
+    ASSERT_TRUE(whole.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
+    ASSERT_TRUE(whole.DoPrint(0, "Long,1")) << whole.GetLastError().GetString();
     ASSERT_EQ(m_spooler.submitted.size(), 1u);
     const std::string info = PdfInfo(Path("Long.pdf"));
     const size_t at = info.find("Page size:");
@@ -706,17 +709,21 @@ TEST_F(Document, TheColourChoiceReachesTheCupsJob)
     cupsSetServer(server);
     SetSpooler(nullptr);
     GetPrinterList().RemoveAll();
-    constexpr const char* kQueue = "corvane-tapeline-colour";
-    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /D" + kQueue).c_str()));
-    ASSERT_STREQ(m_doc.GetCurrentPage().m_sheet.GetPrinterName().GetString(), kQueue);
-    for (const bool colour : {true, false})
+    // A document that holds none of the printer objects the list let go.
     {
-        SCOPED_TRACE(colour);
-        const long options = 0x10000000 | (colour ? CTlPrinterInfo::kOptionColour : 0);
-        ASSERT_TRUE(m_doc.DoPrint(options, "Colour,1")) << m_doc.GetLastError().GetString();
-        EXPECT_EQ(NewestJobColourMode(kQueue), colour ? "color" : "monochrome");
+        CTlDoc doc;
+        constexpr const char* kQueue = "corvane-tapeline-colour";
+        ASSERT_TRUE(doc.Open((Path("label.lbl") + " /D" + kQueue).c_str()));
+        ASSERT_STREQ(doc.GetCurrentPage().m_sheet.GetPrinterName().GetString(), kQueue);
+        for (const bool colour : {true, false})
+        {
+            SCOPED_TRACE(colour);
+            const long options = 0x10000000 | (colour ? CTlPrinterInfo::kOptionColour : 0);
+            ASSERT_TRUE(doc.DoPrint(options, "Colour,1")) << doc.GetLastError().GetString();
+            EXPECT_EQ(NewestJobColourMode(kQueue), colour ? "color" : "monochrome");
+        }
+        ASSERT_TRUE(doc.Close());
     }
-    ASSERT_TRUE(m_doc.Close());
     GetPrinterList().RemoveAll();
     SetSpooler(&m_spooler);
     ::unsetenv("CUPS_SERVER");
