@@ -485,3 +485,21 @@ TEST(TextRunMeasure, InsertedTextPairsTheCodePagesDoubleByteCharacters)
         EXPECT_EQ(cut.GetAt(1), 0x93);
     }
 }
+
+// A run written downwards with a multi-byte face reaches along its column
+// as far as its glyphs' ink: "日本" starts below the top of its first cell
+// and ends above the bottom of its last one.
+TEST(TextRunMeasure, ADownwardRunReachesAsFarAsItsInkAlongTheColumn)
+{
+    FontRecord gothic = testfonts::Named("MS Gothic", 400, 0, 128);
+    gothic.SetSize(400);
+    CTlString run(gothic);
+    run.m_bVertical = 1;
+    run.Add(0x93FA);
+    run.Add(0x967B);
+    run.Measure();
+    ASSERT_GT(run.m_nAdvance, 0);
+    EXPECT_GT(run.m_nLeftOverhang, 0);
+    EXPECT_LT(run.m_nRightOverhang, 0);
+    EXPECT_LT(run.m_nLeftOverhang - run.m_nRightOverhang, run.m_nAdvance / 2);
+}
