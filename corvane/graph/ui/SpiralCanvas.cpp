@@ -12,12 +12,11 @@ CSpiralCanvas::CSpiralCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos
     : wxWindow(parent, id, position, size, wxFULL_REPAINT_ON_RESIZE)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Without the module the window stays black and says nothing.
     std::string error;
     if (const SpiralGlExports* module = SpiralGlModule::Load(error))
         m_pGlCanvas =
             module->newCanvas(this, wxPoint(0, 0), GetClientSize(), [this] { RenderFrame(true); });
-    else
-        m_strModuleError = CString::FromUtf8(error);
     Bind(wxEVT_PAINT, &CSpiralCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CSpiralCanvas::OnSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CSpiralCanvas::OnEraseBackground, this);

@@ -33,10 +33,6 @@ public:
     // False while the canvas is hidden, has no context or no module.
     bool RenderFrame(bool swap = true);
 
-    // Why there is no GL canvas (the module is missing), for a developer;
-    // empty when there is.
-    const CString& GetModuleError() const { return m_strModuleError; }
-
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -48,6 +44,5 @@ private:
 
     CCorvaneDoc* m_pDocument = nullptr;
     SpiralGlCanvas* m_pGlCanvas = nullptr; // a child window: the parent owns it
-    CString m_strModuleError;
     CSpiralScene m_scene;
 };
